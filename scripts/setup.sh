@@ -36,6 +36,8 @@ if [ "$want" = i686 ] && ! wine32=$(pindrel_find_wine32); then
 fi
 
 installed() { dpkg -s "$1" >/dev/null 2>&1; }
+# Tests of setup.sh stand in for the host's files under a folder of their own.
+host_root="${PINDREL_TEST_ROOT:-}"
 compiler_package() {
   if [ "$1" = i686 ]; then echo g++-mingw-w64-i686; else echo g++-mingw-w64-x86-64; fi
 }
@@ -45,15 +47,15 @@ command -v "$want-w64-mingw32-g++-posix" >/dev/null || need+=("$(compiler_packag
 command -v cmake >/dev/null || need+=(cmake)
 command -v make >/dev/null || need+=(make)
 command -v wine >/dev/null || need+=(wine)
-[ -x /usr/lib/wine/wine64 ] || need+=(wine64)
+[ -x "$host_root/usr/lib/wine/wine64" ] || need+=(wine64)
 command -v Xvfb >/dev/null || need+=(xvfb xauth)
 command -v xdotool >/dev/null || need+=(xdotool)
-[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+[ -f "$host_root/usr/src/googletest/CMakeLists.txt" ] || need+=(googletest)
 # By the package: another program may be called convert.
 installed imagemagick || need+=(imagemagick)
 command -v xwd >/dev/null || need+=(x11-apps)
 command -v xwininfo >/dev/null || need+=(x11-utils) # run.sh's screenshot
-[ -x /usr/bin/python3 ] || need+=(python3)           # the local HTTP server of the download tests
+[ -x "$host_root/usr/bin/python3" ] || need+=(python3)           # the local HTTP server of the download tests
 need_wine32=""
 [ "$want" = i686 ] && [ -z "$wine32" ] && need_wine32=1
 
