@@ -49,7 +49,7 @@ command -v make >/dev/null || need+=(make)
 command -v wine >/dev/null || need+=(wine)
 [ -x "$host_root/usr/lib/wine/wine64" ] || need+=(wine64)
 command -v Xvfb >/dev/null || need+=(xvfb xauth)
-command -v xdotool >/dev/null || need+=(xdotool)
+[ -x "$host_root/usr/bin/xdotool" ] || need+=(xdotool) # the tests run it by this path
 [ -f "$host_root/usr/src/googletest/CMakeLists.txt" ] || need+=(googletest)
 # By the package: another program may be called convert.
 installed imagemagick || need+=(imagemagick)
