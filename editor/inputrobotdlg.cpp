@@ -58,7 +58,11 @@ BEGIN_MESSAGE_MAP(CInputRobotDlg, CDialog)
   ON_BN_CLICKED(IDC_MOVE_DOWN, &CInputRobotDlg::OnMoveDown)
 END_MESSAGE_MAP()
 
-CInputRobotDlg::CInputRobotDlg(CWnd* parent) : CDialog(IDD_INPUT_ROBOT, parent) {}
+CInputRobotDlg::CInputRobotDlg(CWnd* parent) : CDialog(IDD_INPUT_ROBOT, parent) {
+  // A new robot plays its recorded actions in the windows they were recorded in; the editor has
+  // no control for it, and a robot being edited keeps what its file says.
+  m_Robot.UseRecWin = 1;
+}
 
 CInputRobotDlg::~CInputRobotDlg() = default;
 

@@ -148,7 +148,9 @@ TEST_F(EditorEndToEnd, AddARobotWithTheEditorPlayItAndRenameIt) {
 
   std::vector<std::string> lines = {"MouseMove(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")",
                                     "MouseClick(\"left\", 1)", "WAIT(1000)"};
-  EXPECT_EQ(ReadFileBytes(folder.File("Clicker")), RobotFileText({"Clicker", "Ctrl + Shift + M", "<F11>", 1, 0, 1, lines}));
+  // A robot made in the editor plays its recorded windows' actions there (UseRecWin=1).
+  EXPECT_EQ(ReadFileBytes(folder.File("Clicker")),
+            RobotFileText({"Clicker", "Ctrl + Shift + M", "<F11>", 1, 0, 1, lines, "", 1}));
   EXPECT_TRUE(PumpUntil([&] { return !IsIconic(app.main()); }, 3000));
   std::vector<std::string> rows = app.ListRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -187,7 +189,8 @@ TEST_F(EditorEndToEnd, AddARobotWithTheEditorPlayItAndRenameIt) {
   ClickControl(Control(edit, IDOK));
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(edit); }, 5000));
   EXPECT_FALSE(FileExists(folder.File("Clicker")));
-  EXPECT_EQ(ReadFileBytes(folder.File("renamed")), RobotFileText({"renamed", "Ctrl + Shift + M", "<F11>", 1, 0, 1, lines}));
+  EXPECT_EQ(ReadFileBytes(folder.File("renamed")),
+            RobotFileText({"renamed", "Ctrl + Shift + M", "<F11>", 1, 0, 1, lines, "", 1}));
   EXPECT_EQ(ReadFileBytes(folder.File("Other")), other);
   EXPECT_TRUE(PumpUntil([&] { return app.ListRows().size() == 2 && app.ListRows()[1] == "x renamed | Ctrl + Shift + M | <F11>"; }, 3000));
 }

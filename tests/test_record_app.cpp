@@ -143,6 +143,7 @@ protected:
     std::string file = ReadFileBytes(folder.File("Recorded"));
     EXPECT_NE(file.find("MouseDown(\"left\")-> At Win [0]"), std::string::npos) << file;
     EXPECT_NE(file.find("[RecWinInfo]\r\nWinIndex=1\r\nWinTitle=Pindrel Record Target\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\nUseRecWin=1\r\n"), std::string::npos) << file;  // played in its recorded windows
 
     target.ClearLog();
     ASSERT_TRUE(BringToFront(target.hwnd()));
