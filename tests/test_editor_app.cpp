@@ -322,6 +322,44 @@ TEST_F(EditorEndToEnd, CtrlAltRInAHotkeyFieldKeepsItsKey) {
   }
 }
 
+// Escape and Enter pressed in a hotkey field are the dialog's: Escape asks before the work goes
+// and Enter saves; the field keeps the key the user set through both.
+TEST_F(EditorEndToEnd, EscapeAndEnterInAHotkeyFieldKeepItsKey) {
+  HWND editor = OpenEditor(1005, "Add Robot");
+  ASSERT_NE(editor, nullptr);
+  HWND start = Control(editor, 1032), name = Control(editor, 1028);
+  ClickControl(Control(editor, 1034));  // Add Click: rows to save
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(Control(editor, 1039)) == 3; }, 3000));
+  ClickControl(name);
+  Xdo("type Keeper");
+  ASSERT_TRUE(PumpUntil([&] { return TextOf(name) == "Keeper"; }, 3000)) << TextOf(name);
+  PressInto(start, "ctrl+alt+j", "Ctrl + Alt + J");
+
+  // A key lost between X and Wine does nothing: it is pressed again until the editor answers.
+  HWND box = nullptr;
+  for (int i = 0; i < 3 && !box; ++i) {
+    Xdo("keydown Escape sleep 0.3 keyup Escape");  // held as long as a person holds it
+    box = app.WaitForMessageBox(3000);
+  }
+  EXPECT_EQ(TextOf(start), "Ctrl + Alt + J") << "Escape";
+  ASSERT_NE(box, nullptr) << "Escape did not reach the editor";
+  EXPECT_EQ(PindrelProcess::BoxText(box), "The robot has been changed. Are you sure you want to discard the changes?");
+  ASSERT_TRUE(BringToFront(box));
+  PressKey(VK_RETURN);  // No, the default
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 3000));
+  ASSERT_TRUE(IsWindow(editor));
+  EXPECT_EQ(TextOf(start), "Ctrl + Alt + J") << "after No";
+
+  HWND refused = nullptr;
+  for (int i = 0; i < 3 && IsWindow(editor) && !refused; ++i) {
+    ClickControl(start);
+    Xdo("keydown Return sleep 0.3 keyup Return");
+    PumpUntil([&] { return !IsWindow(editor) || (refused = app.WaitForMessageBox(0)) != nullptr; }, 3000);
+  }
+  ASSERT_FALSE(IsWindow(editor)) << (refused ? PindrelProcess::BoxText(refused) : "Enter did not save");
+  EXPECT_NE(ReadFileBytes(folder.File("Keeper")).find("\r\nStartKey=Ctrl + Alt + J\r\n"), std::string::npos);
+}
+
 // A name the code page cannot hold, typed or given by an input method, shows as it was typed, and
 // Save says what is wrong with it.
 TEST_F(EditorEndToEnd, ANameOutsideTheCodePageShowsAsTypedAndSaveSaysWhy) {
