@@ -274,7 +274,10 @@ void CInputRobotDlg::StartRecording() {
 }
 
 void CInputRobotDlg::OnRepeatOptions() {
+  // Opened on the robot's own setting: a look and OK must not turn it into one run.
   CRobotRepeatOption options(this);
+  options.m_Mode = m_RepeatMode == 1 ? 1 : 0;
+  options.m_Count = m_RepeatCount;
   if (options.DoModal() != IDOK) return;
   m_RepeatMode = options.m_Mode;
   m_RepeatCount = options.m_Count;

@@ -360,6 +360,52 @@ TEST_F(EditorEndToEnd, EscapeAndEnterInAHotkeyFieldKeepItsKey) {
   EXPECT_NE(ReadFileBytes(folder.File("Keeper")).find("\r\nStartKey=Ctrl + Alt + J\r\n"), std::string::npos);
 }
 
+// Repeat Options opens on the robot's own setting, so OK alone changes nothing and Save writes
+// the setting back; a loaded robot keeps its UseRecWin as it was.
+TEST_F(EditorEndToEnd, RepeatOptionsOpenOnTheRobotsSettingAndOkKeepsIt) {
+  const struct {
+    const char *name, *start, *end;
+    int option, times, useRecWin;
+    const char* shown;
+  } robots[] = {{"Until", "Ctrl + Alt + U", "Ctrl + Alt + V", 1, 1, 0, "Run until pressing end key"},
+                {"Thrice", "Ctrl + Alt + T", "Ctrl + Alt + Y", 0, 3, 1, "Run 3 times"}};
+  const std::vector<std::string> lines = {"Send(\"o\")"};
+  app.Kill();
+  for (const auto& r : robots) folder.Write({r.name, r.start, r.end, 0, r.option, r.times, lines, "", r.useRecWin});
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  for (const auto& r : robots) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(BringToFront(app.main()));
+    POINT row = app.CheckBoxPoint(app.RowOf(r.name));
+    row.x += 60;  // on the name: selects the row without touching its tick
+    ClickAt(row);
+    PumpFor(300);
+    ClickControl(GetDlgItem(app.main(), 1006));  // Edit Robot
+    HWND editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (editor = app.FindWindowOfProcess("#32770", "Edit Robot")) != nullptr; }, 10000));
+    PumpFor(300);
+    EXPECT_EQ(TextOf(Control(editor, 1036)), r.shown);
+
+    ClickControl(Control(editor, 1035));
+    HWND options = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (options = app.FindWindowOfProcess("#32770", "Robot Repeat Options")) != nullptr; }, 5000));
+    PumpFor(200);
+    EXPECT_EQ(IsDlgButtonChecked(options, 1043), r.option == 1 ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(options, 1040), r.option == 1 ? BST_UNCHECKED : BST_CHECKED);
+    EXPECT_EQ(TextOf(GetDlgItem(options, 1041)), std::to_string(r.times));
+    ClickControl(GetDlgItem(options, IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(options); }, 5000));
+    EXPECT_EQ(TextOf(Control(editor, 1036)), r.shown);
+
+    ClickControl(Control(editor, IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 5000));
+    EXPECT_EQ(ReadFileBytes(folder.File(r.name)),
+              RobotFileText({r.name, r.start, r.end, 1, r.option, r.times, lines, "", r.useRecWin}));
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(app.main()); }, 3000));
+  }
+}
+
 // A name the code page cannot hold, typed or given by an input method, shows as it was typed, and
 // Save says what is wrong with it.
 TEST_F(EditorEndToEnd, ANameOutsideTheCodePageShowsAsTypedAndSaveSaysWhy) {
