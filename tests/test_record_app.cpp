@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -417,4 +418,45 @@ TEST_F(RecordEndToEnd, AfterRecordingsTheMainWindowStillWaitsForTheEditor) {
     editors += pid == app.pid() && std::string(title) == "Add Robot";
   }
   EXPECT_EQ(editors, 1);
+}
+
+// A copy of the program in a folder whose name the code page cannot hold takes automation.dll
+// from that folder and records.
+TEST_F(RecordEndToEnd, AProgramInAFolderTheCodePageCannotNameStillRecords) {
+  app.Kill();
+  TempFolder temp("pdlwide");
+  const std::wstring wide = std::wstring(temp.path().begin(), temp.path().end()) + L"\\\u30ed\u30dc";
+  ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+  for (const char* file : {"pindrel.exe", "automation.dll"}) {
+    const std::string from = ProgramFolder() + "\\" + file;
+    ASSERT_TRUE(CopyFileW(std::wstring(from.begin(), from.end()).c_str(),
+                          (wide + L"\\" + std::wstring(file, file + strlen(file))).c_str(), FALSE))
+        << file;
+  }
+  app.SetProgramFolder(wide);
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  HWND recorder = OpenRecorder(editor);
+  ASSERT_TRUE(recorder);
+  Command(GetDlgItem(recorder, kRecordStart));
+  bool started = false;
+  HWND box = nullptr;
+  PumpUntil([&] {
+    started = IsWindowEnabled(GetDlgItem(recorder, kRecordStop)) != FALSE;
+    return started || (box = app.WaitForMessageBox(0)) != nullptr;
+  }, 5000);
+  ASSERT_TRUE(started) << (box ? PindrelProcess::BoxText(box) : "the recording did not start");
+  ASSERT_TRUE(BringToFront(target.hwnd()));
+  PumpFor(300);
+  ClickAt(second);
+  PumpFor(300);
+  Command(GetDlgItem(recorder, kRecordStop));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(recorder) && IsWindowVisible(editor); }, 10000));
+  std::vector<std::string> rows = Rows(editor);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Mouse Left Down At Win [0]"), rows.end());
+  app.Kill();
+  for (const wchar_t* file : {L"pindrel.exe", L"automation.dll"}) DeleteFileW((wide + L"\\" + file).c_str());
+  RemoveDirectoryW(wide.c_str());
 }
