@@ -284,9 +284,15 @@ LRESULT CRecordRobotDlg::OnHookMouseButton(WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP:
       if (IsOwnWindow(target)) return 0;
       break;
-    case WM_MOUSEWHEEL:
-      if (ForegroundWindow() == m_hWnd) return 0;
+    // A wheel turn is reported without a window: the pointer tells whether it turned over the
+    // recorder. The recorder stays in front after its start button until the user clicks
+    // elsewhere, and turns over other windows meanwhile are the user's.
+    case WM_MOUSEWHEEL: {
+      POINT pointer = {0, 0};
+      ::GetCursorPos(&pointer);
+      if (IsOwnWindow(WindowAt(pointer))) return 0;
       break;
+    }
     // The way to the recorder's own buttons is not part of the recording either.
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE:

@@ -420,6 +420,57 @@ TEST_F(RecordEndToEnd, AfterRecordingsTheMainWindowStillWaitsForTheEditor) {
   EXPECT_EQ(editors, 1);
 }
 
+namespace {
+
+// Clicks with the X pointer where a person would, after moving it there.
+void XClick(POINT p) {
+  Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
+  PumpFor(300);
+  Xdo("click 1");
+  PumpFor(300);
+}
+
+POINT CentreOf(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+}  // namespace
+
+// Wheel turns over another window are recorded from the start, while the recorder that was just
+// clicked is still in front; turns over the recorder itself are not.
+TEST_F(RecordEndToEnd, WheelTurnsAreRecordedFromTheStartButNotOverTheRecorder) {
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  HWND recorder = OpenRecorder(editor);
+  ASSERT_TRUE(recorder);
+  XClick(CentreOf(GetDlgItem(recorder, kRecordStart)));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetDlgItem(recorder, kRecordStop)) != FALSE; }, 5000));
+  Xdo("mousemove " + std::to_string(second.x) + " " + std::to_string(second.y));
+  PumpFor(300);
+  for (const char* button : {"4", "4", "4", "5", "5"}) {
+    Xdo(std::string("click ") + button);  // 4 turns up, 5 down
+    PumpFor(150);
+  }
+  Xdo("mousemove " + std::to_string(CentreOf(GetDlgItem(recorder, kRecordStart)).x) + " " +
+      std::to_string(CentreOf(GetDlgItem(recorder, kRecordStart)).y));
+  PumpFor(300);
+  Xdo("click 5");  // over the recorder's own (disabled) start button
+  PumpFor(300);
+  XClick(CentreOf(GetDlgItem(recorder, kRecordStop)));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(recorder) && IsWindowVisible(editor); }, 10000));
+  std::vector<std::string> rows = Rows(editor), turns;
+  std::string all;
+  for (const std::string& row : rows) {
+    all += row + "\n";
+    if (StartsWith(row, "Mouse Scroll ")) turns.push_back(row);
+  }
+  EXPECT_EQ(turns, (std::vector<std::string>{"Mouse Scroll Up", "Mouse Scroll Up", "Mouse Scroll Up",
+                                             "Mouse Scroll Down", "Mouse Scroll Down"}))
+      << all;
+}
+
 // A copy of the program in a folder whose name the code page cannot hold takes automation.dll
 // from that folder and records.
 TEST_F(RecordEndToEnd, AProgramInAFolderTheCodePageCannotNameStillRecords) {
