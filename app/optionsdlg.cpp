@@ -6,6 +6,7 @@
 #include "app/quorvexdlg.h"
 #include "res/resource.h"
 #include "robot/datafolder.h"
+#include "robot/robot.h"
 #include "robot/robotname.h"
 
 namespace {
@@ -14,6 +15,7 @@ const char kFolderTitle[] = "Select a folder to store your robots";
 const char kExistsInOutput[] = " already exists in output folder. Do you wish to overwrite existing robot in output folder?";
 const char kExists[] = " already exists. Do you wish to overwrite existing robot?";
 const char kCopyFailed[] = "These robots could not be copied:\n";
+const char kNotRobots[] = "These files are not Vantorel Pindrel robots and were not imported:\n";
 const char kOptionsMenuText[] = "Options...";
 
 BOOL BrowseForFolder(CWnd* owner, CString& folder) {
@@ -39,6 +41,13 @@ CString BaseName(const char* fileName) {
   CString name = fileName;
   int dot = name.ReverseFind('.');
   return dot >= 0 ? name.Left(dot) : name;
+}
+
+// The file reads as a robot file whose every header line is what it should be: an empty file or
+// random bytes would be listed with junk for hotkeys.
+bool ReadsAsRobot(const CString& path) {
+  CRobot robot;
+  return robot.LoadFromFile(path, FALSE) == 1 && robot.FileReadsWhole;
 }
 
 // Shows the wait cursor while it lives.
@@ -111,8 +120,9 @@ int COptionsDlg::AskOverwrite(const CString& name, const char* rest) {
                         MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
-void COptionsDlg::ReportFailures(const CString& failed) {
+void COptionsDlg::ReportFailures(const CString& failed, const CString& notRobots) {
   if (!failed.IsEmpty()) ShowMessageBox(m_hWnd, kCopyFailed + failed, AfxGetAppName(), MB_OK);
+  if (!notRobots.IsEmpty()) ShowMessageBox(m_hWnd, kNotRobots + notRobots, AfxGetAppName(), MB_OK);
 }
 
 void COptionsDlg::OnExport() {
@@ -130,8 +140,8 @@ void COptionsDlg::OnImport() {
 int COptionsDlg::ExportTo(CString folder) {
   if (folder.Right(1) == "\\") folder = folder.Left(folder.GetLength() - 1);
   CString failed;
-  int copied = CopyRobots(GetRobotFolder() + "\\", "*.txt", folder + "\\", ".robo", kExistsInOutput, failed);
-  ReportFailures(failed);
+  int copied = CopyRobots(GetRobotFolder() + "\\", "*.txt", folder + "\\", ".robo", kExistsInOutput, failed, nullptr);
+  ReportFailures(failed, CString());
   return copied;
 }
 
@@ -139,16 +149,16 @@ int COptionsDlg::ImportFrom(CString folder) {
   if (folder.Right(1) != "\\") folder += "\\";
   CString robots = GetRobotFolder();
   CreateFolderPath(robots);
-  CString failed;
-  int copied = CopyRobots(folder, "*.robo", robots + "\\", ".txt", kExists, failed);
+  CString failed, notRobots;
+  int copied = CopyRobots(folder, "*.robo", robots + "\\", ".txt", kExists, failed, &notRobots);
   // The list shows what the robot folder holds, also after a Cancel at a later question.
   if (copied > 0 && owner_) owner_->LoadRobotList();
-  ReportFailures(failed);
+  ReportFailures(failed, notRobots);
   return copied;
 }
 
 int COptionsDlg::CopyRobots(const CString& from, const char* pattern, const CString& to, const char* extension,
-                            const char* question, CString& failed) {
+                            const char* question, CString& failed, CString* notRobots) {
   WIN32_FIND_DATAA found;
   HANDLE find = ::FindFirstFileA(from + pattern, &found);
   if (find == INVALID_HANDLE_VALUE) return 0;
@@ -163,6 +173,10 @@ int COptionsDlg::CopyRobots(const CString& from, const char* pattern, const CStr
     // is listed, under its file name, with the copies that failed.
     if (CheckRobotName(name, GetRobotFolder()) != RobotNameProblem::kNone || target.GetLength() > kMaxRobotPath) {
       failed += CString(found.cFileName) + "\n";
+      continue;
+    }
+    if (notRobots && !ReadsAsRobot(source)) {
+      *notRobots += CString(found.cFileName) + "\n";
       continue;
     }
     // Only a target that is there is asked about: a path that cannot be opened for another

@@ -44,11 +44,12 @@ private:
   // Copies every file of `from` matching the pattern (folders left out) to `to` under its name
   // with the other extension, asking before it overwrites; Cancel ends the copying. The names
   // whose copies failed, and the file names of those that cannot name a robot, are added to
-  // `failed`, one a line. Returns the number copied.
+  // `failed`, one a line. With `notRobots`, a file that does not read as a robot is not copied
+  // and its file name is added there. Returns the number copied.
   int CopyRobots(const CString& from, const char* pattern, const CString& to, const char* extension,
-                 const char* question, CString& failed);
-  // Lists the robots whose copies failed, one a line.
-  void ReportFailures(const CString& failed);
+                 const char* question, CString& failed, CString* notRobots);
+  // Lists the robots whose copies failed, and the files that are not robots, one a line.
+  void ReportFailures(const CString& failed, const CString& notRobots);
 
   CQuorvexDlg* owner_;
 };

@@ -58,7 +58,11 @@ BEGIN_MESSAGE_MAP(CInputRobotDlg, CDialog)
   ON_BN_CLICKED(IDC_MOVE_DOWN, &CInputRobotDlg::OnMoveDown)
 END_MESSAGE_MAP()
 
-CInputRobotDlg::CInputRobotDlg(CWnd* parent) : CDialog(IDD_INPUT_ROBOT, parent) {}
+CInputRobotDlg::CInputRobotDlg(CWnd* parent) : CDialog(IDD_INPUT_ROBOT, parent) {
+  // A new robot plays its recorded actions in the windows they were recorded in; the editor has
+  // no control for it, and a robot being edited keeps what its file says.
+  m_Robot.UseRecWin = 1;
+}
 
 CInputRobotDlg::~CInputRobotDlg() = default;
 
@@ -270,7 +274,10 @@ void CInputRobotDlg::StartRecording() {
 }
 
 void CInputRobotDlg::OnRepeatOptions() {
+  // Opened on the robot's own setting: a look and OK must not turn it into one run.
   CRobotRepeatOption options(this);
+  options.m_Mode = m_RepeatMode == 1 ? 1 : 0;
+  options.m_Count = m_RepeatCount;
   if (options.DoModal() != IDOK) return;
   m_RepeatMode = options.m_Mode;
   m_RepeatCount = options.m_Count;

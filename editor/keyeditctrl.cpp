@@ -35,8 +35,9 @@ BOOL CKeyEditCtrl::PreTranslateMessage(MSG* msg) {
     auto down = [](int vk) { return (::GetKeyState(vk) & 0xFF00) != 0; };
     UINT vk = static_cast<UINT>(msg->wParam);
     bool ctrl = down(VK_CONTROL), alt = down(VK_MENU);
-    if (vk == VK_TAB && !ctrl && !alt) {
-      // Tab and Shift+Tab leave the field for the next one with its key as it was.
+    if ((vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) && !ctrl && !alt) {
+      // Tab and Shift+Tab leave the field for the next one, Enter saves and Escape asks before
+      // the work goes: all three belong to the dialog, and the field keeps its key.
       RestoreKeyBeforeModifiers();
     } else {
       bool modifier = vk == VK_SHIFT || vk == VK_CONTROL || vk == VK_MENU;

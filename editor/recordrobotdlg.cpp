@@ -3,12 +3,13 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 #include "res/resource.h"
 #include "editor/hooklib/hookmessages.h"
 #include "framework/app.h"
 #include "framework/msgbox.h"
 #include "robot/activewinpath.h"
-#include "robot/datafolder.h"
 #include "robot/entrypoint.h"
 #include "robot/numbertext.h"
 #include "robot/keynames.h"
@@ -142,10 +143,7 @@ void CRecordRobotDlg::OnStart() {
   m_bHasPoint = false;
 
   // A second start while recording keeps the library it already holds.
-  if (!m_hLibrary) {
-    const CString path = LibraryPath();
-    if (!path.IsEmpty()) m_hLibrary = ::LoadLibraryA(path);
-  }
+  if (!m_hLibrary) m_hLibrary = LoadHookLibrary();
   if (!m_hLibrary) {
     AfxMessageBox(AppText(IDS_RECORD_LOAD_FAILED));
     return;
@@ -165,12 +163,27 @@ void CRecordRobotDlg::OnStart() {
   m_LastEventTime = m_LastMoveTime = TickCount();
 }
 
-// Only the program's own folder: a bare name is searched for in the current folder and along
-// the path too, where any library of that name would be given the user's input.
-CString CRecordRobotDlg::LibraryPath() const {
-  if (m_LibraryName.FindOneOf("\\/:") >= 0) return m_LibraryName;
-  const CString folder = GetProgramFolder();
-  return folder.IsEmpty() ? CString() : folder + "\\" + m_LibraryName;
+// Only the program's own folder, by its full path: a bare name is searched for in the current
+// folder and along the path too, where any library of that name would be given the user's input.
+// The path is taken wide: 8-bit text cannot name every folder (nor a long one).
+HMODULE CRecordRobotDlg::LoadHookLibrary() const {
+  if (m_LibraryName.FindOneOf("\\/:") >= 0) return ::LoadLibraryA(m_LibraryName);
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    if (n == 0) return nullptr;
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    if (path.size() >= 32768) return nullptr;  // longer than any path
+    path.resize(path.size() * 2);
+  }
+  const size_t cut = path.find_last_of(L'\\');
+  if (cut == std::wstring::npos) return nullptr;
+  path.resize(cut + 1);
+  path.append(m_LibraryName.GetString(), m_LibraryName.GetString() + m_LibraryName.GetLength());
+  return ::LoadLibraryW(path.c_str());
 }
 
 void CRecordRobotDlg::ReleaseHook() {
@@ -271,9 +284,15 @@ LRESULT CRecordRobotDlg::OnHookMouseButton(WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP: case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP:
       if (IsOwnWindow(target)) return 0;
       break;
-    case WM_MOUSEWHEEL:
-      if (ForegroundWindow() == m_hWnd) return 0;
+    // A wheel turn is reported without a window: the pointer tells whether it turned over the
+    // recorder. The recorder stays in front after its start button until the user clicks
+    // elsewhere, and turns over other windows meanwhile are the user's.
+    case WM_MOUSEWHEEL: {
+      POINT pointer = {0, 0};
+      ::GetCursorPos(&pointer);
+      if (IsOwnWindow(WindowAt(pointer))) return 0;
       break;
+    }
     // The way to the recorder's own buttons is not part of the recording either.
     case WM_MOUSEMOVE:
     case WM_NCMOUSEMOVE:

@@ -87,8 +87,8 @@ private:
   void ForgetSwallowed(int vk);
   void SwallowRecordHotkey();
   bool IsHeld(int vk) const;
-  // The library's full path: beside the program unless a path was given; empty when unknown.
-  CString LibraryPath() const;
+  // The library from the program's own folder, or from the path given; null when it cannot be loaded.
+  HMODULE LoadHookLibrary() const;
   void ReleaseHook();
   // The three clean-up passes of "stop".
   void RemoveUnmatchedKeyDowns();

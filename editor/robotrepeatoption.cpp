@@ -16,7 +16,7 @@ BOOL CRobotRepeatOption::OnInitDialog() {
   CDialog::OnInitDialog();
   m_CountSpin.SetBuddy(&m_CountEdit);
   m_CountSpin.SetRange(1, 999999);
-  m_CountSpin.SetPos(1);
+  m_CountSpin.SetPos(static_cast<float>(m_Count));
   m_CountSpin.SetDelta(1);
   return TRUE;
 }

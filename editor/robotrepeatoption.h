@@ -8,6 +8,7 @@ class CRobotRepeatOption : public CDialog {
 public:
   explicit CRobotRepeatOption(CWnd* parent = nullptr);
 
+  // Set before DoModal to open on a robot's setting; read after IDOK.
   int m_Mode = 0;   // 0 the given number of times, 1 until the end hotkey
   int m_Count = 1;
 

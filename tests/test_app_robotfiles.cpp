@@ -300,3 +300,126 @@ TEST(AppRobotFiles, ARenameInLetterCaseRenamesTheFile) {
   EXPECT_EQ(again.ListRows(), std::vector<std::string>{"x PLAIN | Ctrl + Alt + P | <F11>"});
   EXPECT_EQ(ReadFileBytes(folder.File("PLAIN")), RobotFileText(renamed));
 }
+
+namespace {
+
+struct ClassSearch {
+  const char* cls;
+  HWND found;
+};
+
+BOOL CALLBACK MatchClass(HWND child, LPARAM p) {
+  auto* s = reinterpret_cast<ClassSearch*>(p);
+  char name[64] = "";
+  GetClassNameA(child, name, sizeof name);
+  if (_stricmp(name, s->cls) != 0) return TRUE;
+  s->found = child;
+  return FALSE;
+}
+
+// The control of this class inside the window ("SysTreeView32", "Edit").
+HWND ChildOfClass(HWND window, const char* cls) {
+  ClassSearch search = {cls, nullptr};
+  EnumChildWindows(window, MatchClass, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string TextOf(HWND hwnd) {
+  char text[512] = "";
+  SendMessageA(hwnd, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+void XClickAt(POINT p) {
+  Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
+  PumpFor(200);
+  Xdo("click 1");
+}
+
+POINT CentreOf(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Opens Options... from the main window's system menu as a person does: a click on the icon at
+// the left of its caption, then the item, reached with the arrow keys.
+HWND OpenOptions(const PindrelProcess& app) {
+  RECT r;
+  GetWindowRect(app.main(), &r);
+  POINT icon = {0, 0};
+  for (int x = r.left; x < r.left + 60 && !icon.x; ++x)
+    for (int y = r.top; y < r.top + 40 && !icon.x; ++y)
+      if (SendMessageA(app.main(), WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTSYSMENU) icon = {x + 4, y + 4};
+  if (!icon.x) return nullptr;
+  XClickAt(icon);
+  if (!PumpUntil([&] { return app.FindWindowOfProcess("#32768") != nullptr; }, 5000)) return nullptr;
+  // Restore, Move, Size, Minimize, Maximize, then Options... (the separator is passed over).
+  Xdo("key Down Down Down Down Down Down Return");
+  HWND options = nullptr;
+  PumpUntil([&] { return (options = app.FindWindowOfProcess("#32770", "Options")) != nullptr; }, 5000);
+  return options;
+}
+
+}  // namespace
+
+// Import copies the exported robots of the folder the user picks and names the files that do not
+// read as robots (an empty file, random bytes) without copying them.
+TEST(AppRobotFiles, ImportNamesTheFilesThatAreNotRobotsAndCopiesTheOthers) {
+  RobotFolder folder;
+  // A folder of the host, reached in the folder browser through its "/" item.
+  const std::string name = "pdlimport" + std::to_string(GetCurrentProcessId());
+  const std::string from = WinePath("/tmp/" + name);
+  RemoveTree(from);
+  ASSERT_TRUE(CreateDirectoryA(from.c_str(), nullptr)) << from;
+  const RobotFixture good("Good", "Ctrl + Alt + G", "Ctrl + Alt + H", 1, 0, 1, {"WAIT(10)"});
+  WriteFileBytes(from + "\\Good.robo", RobotFileText(good));
+  WriteFileBytes(from + "\\Empty.robo", "");
+  std::string junk;
+  for (unsigned seed = 7; junk.size() < 300;) junk += static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  WriteFileBytes(from + "\\Junk.robo", junk);
+
+  PindrelProcess app;
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  ASSERT_TRUE(BringToFront(app.main()));
+  PumpFor(300);
+  HWND options = OpenOptions(app);
+  ASSERT_NE(options, nullptr) << "no Options dialog";
+  PumpFor(300);
+  XClickAt(CentreOf(GetDlgItem(options, 1112)));  // Import
+  HWND browser = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (browser = app.FindWindowOfProcess("#32770", "Browse for Folder")) != nullptr; }, 10000));
+  HWND tree = ChildOfClass(browser, "SysTreeView32"), chosen = ChildOfClass(browser, "Edit");
+  ASSERT_TRUE(tree && chosen);
+  PumpFor(500);
+  // Into the tree below its items (a click on the chosen item would rename it), then down to the
+  // folder by typing the names: "/", "tmp", the folder's own.
+  RECT box;
+  GetWindowRect(tree, &box);
+  XClickAt({box.right - 30, box.bottom - 30});
+  PumpFor(300);
+  for (const std::string& step : {std::string("/"), std::string("tmp"), name}) {
+    Xdo("type --delay 50 '" + step + "'");
+    ASSERT_TRUE(PumpUntil([&] { return TextOf(chosen) == step; }, 10000)) << step << ": " << TextOf(chosen);
+    if (step != name) Xdo("key Right");
+    PumpFor(500);
+  }
+  Xdo("key Return");
+
+  HWND said = app.WaitForMessageBox(10000);
+  ASSERT_NE(said, nullptr) << "the files that are no robots are not named; imported: "
+                           << FilesIn(folder.path(), "*").size();
+  const std::string text = PindrelProcess::BoxText(said);
+  EXPECT_EQ(text.rfind("These files are not Vantorel Pindrel robots and were not imported:\n", 0), 0u) << text;
+  for (const char* file : {"\nEmpty.robo\n", "\nJunk.robo\n"}) EXPECT_NE(text.find(file), std::string::npos) << text;
+  EXPECT_EQ(text.find("Good"), std::string::npos) << text;
+  PostMessageA(said, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(said); }, 5000));
+  EXPECT_EQ(FilesIn(folder.path(), "*"), std::vector<std::string>{folder.File("Good")});
+  EXPECT_EQ(ReadFileBytes(folder.File("Good")), RobotFileText(good));
+  EXPECT_TRUE(PumpUntil([&] { return app.ListRows() == std::vector<std::string>{"x Good | Ctrl + Alt + G | Ctrl + Alt + H"}; }, 5000));
+  PostMessageA(options, WM_COMMAND, IDOK, 0);
+  app.Kill();
+  RemoveTree(from);
+}

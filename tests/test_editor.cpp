@@ -272,22 +272,28 @@ TEST(CheckMsgBox, EscapeIsNo) {
   EXPECT_EQ(box.m_Answer, 0);
 }
 
-TEST_F(Editor, RepeatOptionsAlwaysOpenOnTheFirstChoice) {
+// The repeat options open on the editor's current mode and count: a new robot's first choice
+// with 1, then each time on what was chosen before.
+TEST_F(Editor, RepeatOptionsOpenOnTheCurrentChoice) {
   Open();
   struct Case {
     int radio;
     const char* count;
     int mode, times;
     const char* text;
-  } cases[] = {{IDC_REPEAT_UNTIL_RADIO, "7", 1, 7, "Run until pressing end key"},
-               {IDC_REPEAT_UNTIL_RADIO, "", 1, 1, "Run until pressing end key"},
-               {IDC_REPEAT_TIMES_RADIO, "12", 0, 12, "Run 12 times"}};
+    int openedOn;           // the radio button checked when the dialog opened
+    const char* openedWith; // and the count it showed
+  } cases[] = {{IDC_REPEAT_UNTIL_RADIO, "7", 1, 7, "Run until pressing end key", IDC_REPEAT_TIMES_RADIO, "1"},
+               {IDC_REPEAT_UNTIL_RADIO, "", 1, 1, "Run until pressing end key", IDC_REPEAT_UNTIL_RADIO, "7"},
+               {IDC_REPEAT_TIMES_RADIO, "12", 0, 12, "Run 12 times", IDC_REPEAT_UNTIL_RADIO, "1"},
+               {IDC_REPEAT_TIMES_RADIO, "12", 0, 12, "Run 12 times", IDC_REPEAT_TIMES_RADIO, "12"}};
   for (const Case& c : cases) {
-    int firstChecked = -1;
+    int timesChecked = -1, untilChecked = -1;
     std::string firstCount;
     RunLater(200, [&] {
       HWND box = FindWindowA(nullptr, "Robot Repeat Options");
-      firstChecked = IsDlgButtonChecked(box, IDC_REPEAT_TIMES_RADIO);
+      timesChecked = IsDlgButtonChecked(box, IDC_REPEAT_TIMES_RADIO);
+      untilChecked = IsDlgButtonChecked(box, IDC_REPEAT_UNTIL_RADIO);
       char text[32] = "";
       GetDlgItemTextA(box, IDC_REPEAT_COUNT, text, sizeof text);
       firstCount = text;
@@ -296,8 +302,9 @@ TEST_F(Editor, RepeatOptionsAlwaysOpenOnTheFirstChoice) {
       PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
     Command(IDC_REPEAT_OPTIONS);
-    EXPECT_EQ(firstChecked, BST_CHECKED);
-    EXPECT_EQ(firstCount, "1");
+    EXPECT_EQ(timesChecked, c.openedOn == IDC_REPEAT_TIMES_RADIO ? BST_CHECKED : BST_UNCHECKED) << c.text;
+    EXPECT_EQ(untilChecked, c.openedOn == IDC_REPEAT_UNTIL_RADIO ? BST_CHECKED : BST_UNCHECKED) << c.text;
+    EXPECT_EQ(firstCount, c.openedWith) << c.text;
     EXPECT_EQ(dlg.m_RepeatMode, c.mode);
     EXPECT_EQ(dlg.m_RepeatCount, c.times);
     EXPECT_EQ(dlg.m_RepeatText.GetWindowText(), c.text);

@@ -148,7 +148,9 @@ TEST_F(EditorEndToEnd, AddARobotWithTheEditorPlayItAndRenameIt) {
 
   std::vector<std::string> lines = {"MouseMove(" + std::to_string(point.x) + ", " + std::to_string(point.y) + ")",
                                     "MouseClick(\"left\", 1)", "WAIT(1000)"};
-  EXPECT_EQ(ReadFileBytes(folder.File("Clicker")), RobotFileText({"Clicker", "Ctrl + Shift + M", "<F11>", 1, 0, 1, lines}));
+  // A robot made in the editor plays its recorded windows' actions there (UseRecWin=1).
+  EXPECT_EQ(ReadFileBytes(folder.File("Clicker")),
+            RobotFileText({"Clicker", "Ctrl + Shift + M", "<F11>", 1, 0, 1, lines, "", 1}));
   EXPECT_TRUE(PumpUntil([&] { return !IsIconic(app.main()); }, 3000));
   std::vector<std::string> rows = app.ListRows();
   ASSERT_EQ(rows.size(), 2u);
@@ -187,7 +189,8 @@ TEST_F(EditorEndToEnd, AddARobotWithTheEditorPlayItAndRenameIt) {
   ClickControl(Control(edit, IDOK));
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(edit); }, 5000));
   EXPECT_FALSE(FileExists(folder.File("Clicker")));
-  EXPECT_EQ(ReadFileBytes(folder.File("renamed")), RobotFileText({"renamed", "Ctrl + Shift + M", "<F11>", 1, 0, 1, lines}));
+  EXPECT_EQ(ReadFileBytes(folder.File("renamed")),
+            RobotFileText({"renamed", "Ctrl + Shift + M", "<F11>", 1, 0, 1, lines, "", 1}));
   EXPECT_EQ(ReadFileBytes(folder.File("Other")), other);
   EXPECT_TRUE(PumpUntil([&] { return app.ListRows().size() == 2 && app.ListRows()[1] == "x renamed | Ctrl + Shift + M | <F11>"; }, 3000));
 }
@@ -316,6 +319,90 @@ TEST_F(EditorEndToEnd, CtrlAltRInAHotkeyFieldKeepsItsKey) {
     Xdo("key ctrl+alt+s");
     ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(editor) != FALSE; }, 5000)) << field.first;
     EXPECT_EQ(TextOf(Control(editor, field.first)), field.second);
+  }
+}
+
+// Escape and Enter pressed in a hotkey field are the dialog's: Escape asks before the work goes
+// and Enter saves; the field keeps the key the user set through both.
+TEST_F(EditorEndToEnd, EscapeAndEnterInAHotkeyFieldKeepItsKey) {
+  HWND editor = OpenEditor(1005, "Add Robot");
+  ASSERT_NE(editor, nullptr);
+  HWND start = Control(editor, 1032), name = Control(editor, 1028);
+  ClickControl(Control(editor, 1034));  // Add Click: rows to save
+  ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(Control(editor, 1039)) == 3; }, 3000));
+  ClickControl(name);
+  Xdo("type Keeper");
+  ASSERT_TRUE(PumpUntil([&] { return TextOf(name) == "Keeper"; }, 3000)) << TextOf(name);
+  PressInto(start, "ctrl+alt+j", "Ctrl + Alt + J");
+
+  // A key lost between X and Wine does nothing: it is pressed again until the editor answers.
+  HWND box = nullptr;
+  for (int i = 0; i < 3 && !box; ++i) {
+    Xdo("keydown Escape sleep 0.3 keyup Escape");  // held as long as a person holds it
+    box = app.WaitForMessageBox(3000);
+  }
+  EXPECT_EQ(TextOf(start), "Ctrl + Alt + J") << "Escape";
+  ASSERT_NE(box, nullptr) << "Escape did not reach the editor";
+  EXPECT_EQ(PindrelProcess::BoxText(box), "The robot has been changed. Are you sure you want to discard the changes?");
+  ASSERT_TRUE(BringToFront(box));
+  PressKey(VK_RETURN);  // No, the default
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 3000));
+  ASSERT_TRUE(IsWindow(editor));
+  EXPECT_EQ(TextOf(start), "Ctrl + Alt + J") << "after No";
+
+  HWND refused = nullptr;
+  for (int i = 0; i < 3 && IsWindow(editor) && !refused; ++i) {
+    ClickControl(start);
+    Xdo("keydown Return sleep 0.3 keyup Return");
+    PumpUntil([&] { return !IsWindow(editor) || (refused = app.WaitForMessageBox(0)) != nullptr; }, 3000);
+  }
+  ASSERT_FALSE(IsWindow(editor)) << (refused ? PindrelProcess::BoxText(refused) : "Enter did not save");
+  EXPECT_NE(ReadFileBytes(folder.File("Keeper")).find("\r\nStartKey=Ctrl + Alt + J\r\n"), std::string::npos);
+}
+
+// Repeat Options opens on the robot's own setting, so OK alone changes nothing and Save writes
+// the setting back; a loaded robot keeps its UseRecWin as it was.
+TEST_F(EditorEndToEnd, RepeatOptionsOpenOnTheRobotsSettingAndOkKeepsIt) {
+  const struct {
+    const char *name, *start, *end;
+    int option, times, useRecWin;
+    const char* shown;
+  } robots[] = {{"Until", "Ctrl + Alt + U", "Ctrl + Alt + V", 1, 1, 0, "Run until pressing end key"},
+                {"Thrice", "Ctrl + Alt + T", "Ctrl + Alt + Y", 0, 3, 1, "Run 3 times"}};
+  const std::vector<std::string> lines = {"Send(\"o\")"};
+  app.Kill();
+  for (const auto& r : robots) folder.Write({r.name, r.start, r.end, 0, r.option, r.times, lines, "", r.useRecWin});
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  for (const auto& r : robots) {
+    SCOPED_TRACE(r.name);
+    ASSERT_TRUE(BringToFront(app.main()));
+    POINT row = app.CheckBoxPoint(app.RowOf(r.name));
+    row.x += 60;  // on the name: selects the row without touching its tick
+    ClickAt(row);
+    PumpFor(300);
+    ClickControl(GetDlgItem(app.main(), 1006));  // Edit Robot
+    HWND editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (editor = app.FindWindowOfProcess("#32770", "Edit Robot")) != nullptr; }, 10000));
+    PumpFor(300);
+    EXPECT_EQ(TextOf(Control(editor, 1036)), r.shown);
+
+    ClickControl(Control(editor, 1035));
+    HWND options = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (options = app.FindWindowOfProcess("#32770", "Robot Repeat Options")) != nullptr; }, 5000));
+    PumpFor(200);
+    EXPECT_EQ(IsDlgButtonChecked(options, 1043), r.option == 1 ? BST_CHECKED : BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(options, 1040), r.option == 1 ? BST_UNCHECKED : BST_CHECKED);
+    EXPECT_EQ(TextOf(GetDlgItem(options, 1041)), std::to_string(r.times));
+    ClickControl(GetDlgItem(options, IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(options); }, 5000));
+    EXPECT_EQ(TextOf(Control(editor, 1036)), r.shown);
+
+    ClickControl(Control(editor, IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 5000));
+    EXPECT_EQ(ReadFileBytes(folder.File(r.name)),
+              RobotFileText({r.name, r.start, r.end, 1, r.option, r.times, lines, "", r.useRecWin}));
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(app.main()); }, 3000));
   }
 }
 

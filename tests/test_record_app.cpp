@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,7 @@ protected:
     std::string file = ReadFileBytes(folder.File("Recorded"));
     EXPECT_NE(file.find("MouseDown(\"left\")-> At Win [0]"), std::string::npos) << file;
     EXPECT_NE(file.find("[RecWinInfo]\r\nWinIndex=1\r\nWinTitle=Pindrel Record Target\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\nUseRecWin=1\r\n"), std::string::npos) << file;  // played in its recorded windows
 
     target.ClearLog();
     ASSERT_TRUE(BringToFront(target.hwnd()));
@@ -416,4 +418,96 @@ TEST_F(RecordEndToEnd, AfterRecordingsTheMainWindowStillWaitsForTheEditor) {
     editors += pid == app.pid() && std::string(title) == "Add Robot";
   }
   EXPECT_EQ(editors, 1);
+}
+
+namespace {
+
+// Clicks with the X pointer where a person would, after moving it there.
+void XClick(POINT p) {
+  Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y));
+  PumpFor(300);
+  Xdo("click 1");
+  PumpFor(300);
+}
+
+POINT CentreOf(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+}  // namespace
+
+// Wheel turns over another window are recorded from the start, while the recorder that was just
+// clicked is still in front; turns over the recorder itself are not.
+TEST_F(RecordEndToEnd, WheelTurnsAreRecordedFromTheStartButNotOverTheRecorder) {
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  HWND recorder = OpenRecorder(editor);
+  ASSERT_TRUE(recorder);
+  XClick(CentreOf(GetDlgItem(recorder, kRecordStart)));
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetDlgItem(recorder, kRecordStop)) != FALSE; }, 5000));
+  Xdo("mousemove " + std::to_string(second.x) + " " + std::to_string(second.y));
+  PumpFor(300);
+  for (const char* button : {"4", "4", "4", "5", "5"}) {
+    Xdo(std::string("click ") + button);  // 4 turns up, 5 down
+    PumpFor(150);
+  }
+  Xdo("mousemove " + std::to_string(CentreOf(GetDlgItem(recorder, kRecordStart)).x) + " " +
+      std::to_string(CentreOf(GetDlgItem(recorder, kRecordStart)).y));
+  PumpFor(300);
+  Xdo("click 5");  // over the recorder's own (disabled) start button
+  PumpFor(300);
+  XClick(CentreOf(GetDlgItem(recorder, kRecordStop)));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(recorder) && IsWindowVisible(editor); }, 10000));
+  std::vector<std::string> rows = Rows(editor), turns;
+  std::string all;
+  for (const std::string& row : rows) {
+    all += row + "\n";
+    if (StartsWith(row, "Mouse Scroll ")) turns.push_back(row);
+  }
+  EXPECT_EQ(turns, (std::vector<std::string>{"Mouse Scroll Up", "Mouse Scroll Up", "Mouse Scroll Up",
+                                             "Mouse Scroll Down", "Mouse Scroll Down"}))
+      << all;
+}
+
+// A copy of the program in a folder whose name the code page cannot hold takes automation.dll
+// from that folder and records.
+TEST_F(RecordEndToEnd, AProgramInAFolderTheCodePageCannotNameStillRecords) {
+  app.Kill();
+  TempFolder temp("pdlwide");
+  const std::wstring wide = std::wstring(temp.path().begin(), temp.path().end()) + L"\\\u30ed\u30dc";
+  ASSERT_TRUE(CreateDirectoryW(wide.c_str(), nullptr));
+  for (const char* file : {"pindrel.exe", "automation.dll"}) {
+    const std::string from = ProgramFolder() + "\\" + file;
+    ASSERT_TRUE(CopyFileW(std::wstring(from.begin(), from.end()).c_str(),
+                          (wide + L"\\" + std::wstring(file, file + strlen(file))).c_str(), FALSE))
+        << file;
+  }
+  app.SetProgramFolder(wide);
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  HWND editor = OpenEditor();
+  ASSERT_TRUE(editor);
+  HWND recorder = OpenRecorder(editor);
+  ASSERT_TRUE(recorder);
+  Command(GetDlgItem(recorder, kRecordStart));
+  bool started = false;
+  HWND box = nullptr;
+  PumpUntil([&] {
+    started = IsWindowEnabled(GetDlgItem(recorder, kRecordStop)) != FALSE;
+    return started || (box = app.WaitForMessageBox(0)) != nullptr;
+  }, 5000);
+  ASSERT_TRUE(started) << (box ? PindrelProcess::BoxText(box) : "the recording did not start");
+  ASSERT_TRUE(BringToFront(target.hwnd()));
+  PumpFor(300);
+  ClickAt(second);
+  PumpFor(300);
+  Command(GetDlgItem(recorder, kRecordStop));
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(recorder) && IsWindowVisible(editor); }, 10000));
+  std::vector<std::string> rows = Rows(editor);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Mouse Left Down At Win [0]"), rows.end());
+  app.Kill();
+  for (const wchar_t* file : {L"pindrel.exe", L"automation.dll"}) DeleteFileW((wide + L"\\" + file).c_str());
+  RemoveDirectoryW(wide.c_str());
 }

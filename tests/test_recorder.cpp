@@ -43,6 +43,9 @@ public:
   explicit ClockedRecorder(int mode = 1) : CRecordRobotDlg(mode) {}
   DWORD clock = 100000;
   HWND front = nullptr;
+  // Once set, the window under the pointer wherever it is.
+  bool pointerSet = false;
+  HWND pointerOver = nullptr;
 
   // Lines as a recording would have left them, for the clean-up passes.
   void Seed(const std::vector<std::string>& lines) {
@@ -59,6 +62,7 @@ public:
 protected:
   DWORD TickCount() override { return clock; }
   HWND ForegroundWindow() override { return front; }
+  HWND WindowAt(POINT p) override { return pointerSet ? pointerOver : CRecordRobotDlg::WindowAt(p); }
 };
 
 HWND MakeWindow(const char* title, int x, int y, bool visible = false) {
@@ -70,6 +74,7 @@ HWND MakeWindow(const char* title, int x, int y, bool visible = false) {
 // Plays a script of hook events into a recorder. Steps, separated by ";":
 //   +N          the clock moves on N ms
 //   front W     W is the window in front (w1, w2, rec, none)
+//   over W      the pointer is over W (w1, w2, rec, start)
 //   down K / up K            a key event (K a key name: A, <Ctrl>, <L Win>)
 //   move X Y / pos X Y       a move (WM_USER+15) / a position (WM_USER+14)
 //   ldown W, lup W, rdown W, rup W, dbl W, ncldown W   button events in window W
@@ -101,6 +106,9 @@ private:
       rec_.clock += std::stoul(op.substr(1));
     } else if (op == "front") {
       rec_.front = Window(a);
+    } else if (op == "over") {
+      rec_.pointerSet = true;
+      rec_.pointerOver = Window(a);
     } else if (op == "down" || op == "up") {
       std::string key = a + (b.empty() ? "" : " " + b);
       rec_.SendMessage(WM_HOOK_KEY, KeyNameToCode(key.c_str()), MAKELPARAM(0, op == "down" ? WM_KEYDOWN : WM_KEYUP));
@@ -327,10 +335,11 @@ TEST_F(Recorder, AWindowGetsItsSuffixOnceAndAnIndexPerProgram) {
 
 TEST_F(Recorder, TheRecordersOwnClicksAndWheelAreKeptOut) {
   Open();
-  // Clicks on the recorder or its buttons and the wheel while it is in front are its own; moves
-  // always count, and so does a click elsewhere while the recorder is still in front.
-  EXPECT_EQ(Record("front rec; ldown rec; lup start; ncldown rec; wheel up; move 3 4; ldown w1; front w1; wheel down"),
-            (Lines{"Mouse move to 3, 4", "Mouse Left Down At Win [0]", "Mouse Scroll Down"}));
+  // Clicks on the recorder or its buttons and wheel turns over them are its own; moves elsewhere
+  // count, and so do a click and wheel turns elsewhere while the recorder is still in front.
+  EXPECT_EQ(Record("front rec; over rec; ldown rec; lup start; ncldown rec; wheel up; over start; wheel down; "
+                   "over w1; move 3 4; ldown w1; wheel down; front w1; wheel up"),
+            (Lines{"Mouse move to 3, 4", "Mouse Left Down At Win [0]", "Mouse Scroll Down", "Mouse Scroll Up"}));
 }
 
 // ---- Start, stop, the library ----

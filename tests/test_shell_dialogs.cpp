@@ -335,7 +335,7 @@ protected:
     SetMessageBoxSink([this](HWND, const char* text, const char* caption, UINT type) {
       questions.push_back(text);
       EXPECT_STREQ(caption, "Vantorel Pindrel");
-      if (std::string(text).rfind("These robots", 0) == 0) {
+      if (std::string(text).rfind("These ", 0) == 0) {
         EXPECT_EQ(type, static_cast<UINT>(MB_OK));
         return IDOK;
       }
@@ -420,12 +420,15 @@ TEST_F(ExportImport, ImportRefreshesTheListAndRegistersTheHotkeysOfTickedRobots)
   dlg.LoadRobotList();
   ASSERT_FALSE(KeyTaken("Ctrl + Shift + Alt + P"));
 
-  EXPECT_EQ(options.ImportFrom(out.path().c_str()), 3);
+  EXPECT_EQ(options.ImportFrom(out.path().c_str()), 2);
   EXPECT_EQ(ReadFileBytes(folder.File("Alpha")), alpha);
   EXPECT_TRUE(FileExists(folder.File("Two.Dots"))) << "only the last extension is replaced";
   EXPECT_FALSE(FileExists(folder.File("Sub")));
-  // The broken file is listed under its file name, like any unreadable robot file.
-  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Alpha", "Broken", "Two.Dots"}));
+  // A file that does not read as a robot is named, not copied.
+  EXPECT_FALSE(FileExists(folder.File("Broken")));
+  EXPECT_EQ(questions, std::vector<std::string>{"These files are not Vantorel Pindrel robots and were not imported:\n"
+                                                "Broken.robo\n"});
+  EXPECT_EQ(ListNames(), (std::vector<std::string>{"Alpha", "Two.Dots"}));
   EXPECT_TRUE(KeyTaken("Ctrl + Shift + Alt + P"));
   EXPECT_TRUE(KeyTaken("Ctrl + Shift + Alt + Q"));
 }

@@ -73,6 +73,22 @@ bool PindrelProcess::Start(const std::string& arguments, bool showTips) {
   }
   const std::string folder = folder_.empty() ? ProgramFolder() : folder_;
   std::string cmd = "\"" + folder + "\\pindrel.exe\"" + (arguments.empty() ? "" : " " + arguments);
+  if (!wideFolder_.empty()) {
+    std::wstring wide = L"\"" + wideFolder_ + L"\\pindrel.exe\"" +
+                         (arguments.empty() ? L"" : L" " + std::wstring(arguments.begin(), arguments.end()));
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, &wide[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+      fprintf(stderr, "PindrelProcess: the copy in a wide folder did not start (error %lu)\n", GetLastError());
+      return false;
+    }
+    CloseHandle(pi.hThread);
+    process_ = pi.hProcess;
+    pid_ = pi.dwProcessId;
+    main_ = nullptr;
+    return true;
+  }
   if (!StartProcess(cmd, process_, pid_)) {
     fprintf(stderr, "PindrelProcess: %s did not start (error %lu)\n", cmd.c_str(), GetLastError());
     return false;

@@ -21,6 +21,8 @@ public:
   bool Start(const std::string& arguments = "", bool showTips = false);
   // Later starts run the pindrel.exe of this folder (a copy beside other libraries).
   void SetProgramFolder(const std::string& folder) { folder_ = folder; }
+  // The same for a folder whose name the code page may not hold: started through the wide call.
+  void SetProgramFolder(const std::wstring& folder) { wideFolder_ = folder; }
   // Waits for the main window (and its robot list) to be up.
   bool WaitForMainWindow(int timeoutMs = 10000);
   // Waits for the process to end; its exit code, or -1 when it is still running.
@@ -57,6 +59,7 @@ private:
   DWORD pid_ = 0;
   HWND main_ = nullptr;
   std::string folder_;
+  std::wstring wideFolder_;
 };
 
 // A control of the window or of a page inside it (a child dialog holding controls), by id; a

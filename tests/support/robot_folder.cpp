@@ -11,7 +11,8 @@ std::string RobotFileText(const RobotFixture& r) {
                      "\r\nDescription=\r\nEnable=" + std::to_string(r.enable) +
                      "\r\nRepeatOption=" + std::to_string(r.repeatOption) +
                      "\r\nRepeatTimes=" + std::to_string(r.repeatTimes) +
-                     "\r\nOriginalSpeed=1\r\nUseSimilarWin=0\r\nUseRecWin=0\r\nTriggerRobot=" + r.trigger +
+                     "\r\nOriginalSpeed=1\r\nUseSimilarWin=0\r\nUseRecWin=" + std::to_string(r.useRecWin) +
+                     "\r\nTriggerRobot=" + r.trigger +
                      "\r\nRunAtBackground=0\r\n[Script]\r\n";
   for (const std::string& line : r.lines) text += line + "\r\n";
   return text;

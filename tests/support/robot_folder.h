@@ -10,13 +10,15 @@ namespace testing_support {
 
 struct RobotFixture {
   RobotFixture(std::string name_, std::string startKey_ = "None", std::string endKey_ = "None", int enable_ = 0,
-            int repeatOption_ = 0, int repeatTimes_ = 1, std::vector<std::string> lines_ = {}, std::string trigger_ = "")
+            int repeatOption_ = 0, int repeatTimes_ = 1, std::vector<std::string> lines_ = {}, std::string trigger_ = "", int useRecWin_ = 0)
       : name(std::move(name_)), startKey(std::move(startKey_)), endKey(std::move(endKey_)), enable(enable_),
-        repeatOption(repeatOption_), repeatTimes(repeatTimes_), lines(std::move(lines_)), trigger(std::move(trigger_)) {}
+        repeatOption(repeatOption_), repeatTimes(repeatTimes_), lines(std::move(lines_)), trigger(std::move(trigger_)),
+        useRecWin(useRecWin_) {}
   std::string name, startKey, endKey;
   int enable, repeatOption, repeatTimes;
   std::vector<std::string> lines;
   std::string trigger;
+  int useRecWin;  // "UseRecWin=": actions played in their recorded windows
 };
 
 // The text of a robot file as the robot writer makes it (CR LF line ends).
