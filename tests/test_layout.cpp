@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "editor/inputrobotdlg.h"
+#include "res/resource.h"
 #include "tests/support/pindrel_process.h"
 #include "tests/support/robot_folder.h"
 #include "tests/support/test_support.h"
@@ -129,6 +131,14 @@ void ExpectTitlesWhole(HWND list, const std::vector<const char*>& titles, int ma
   }
 }
 
+HWND OpenAddRobot(PindrelProcess& app) {
+  PostMessageA(app.main(), WM_COMMAND, MAKEWPARAM(1005, BN_CLICKED), 0);
+  HWND editor = nullptr;
+  PumpUntil([&] { return (editor = app.FindWindowOfProcess("#32770", "Add Robot")) != nullptr; }, 10000);
+  PumpFor(300);
+  return editor;
+}
+
 }  // namespace
 
 // Each button shows its icon and its caption whole; each column header its whole title, sorted
@@ -170,4 +180,108 @@ TEST(MainWindowLayout, NoControlAndNoCaptionIsCutAt96To144Dpi) {
                       std::max<int>(6 * GetSystemMetrics(SM_CXEDGE), 5 * quarter), font, dpi);
     app.Kill();
   }
+}
+
+// The editor opens inside the work area with every control of its own and of its panes whole,
+// and the titles of its action list whole.
+TEST(EditorLayout, EveryControlIsWholeInsideTheWorkAreaAt96To144Dpi) {
+  RobotFolder folder;
+  for (DWORD dpi : kDpis) {
+    PindrelProcess app;
+    ASSERT_TRUE(StartAt(app, dpi)) << Where(dpi);
+    HWND editor = OpenAddRobot(app);
+    ASSERT_TRUE(editor) << Where(dpi);
+    SaveWindowBitmap(editor, ArtifactFolder() + "\\editor-" + SizeText(Screen().rcMonitor) + "-" + std::to_string(dpi) +
+                                 ".bmp");
+    ExpectNothingCutOff(editor, dpi);
+    ExpectTitlesWhole(Control(editor, 1039), {"Steps", "Robot Actions Description"},
+                      6 * GetSystemMetrics(SM_CXEDGE), DialogFont(dpi), dpi);
+    app.Kill();
+  }
+}
+
+namespace {
+
+// The screen's work area as the program's windows see it, for a test that needs a smaller one.
+class FakeWorkArea {
+public:
+  explicit FakeWorkArea(RECT work) {
+    area_ = work;
+    CWnd::SetMonitorWorkAreaSource([](HWND) { return area_; });
+  }
+  ~FakeWorkArea() { CWnd::SetMonitorWorkAreaSource(nullptr); }
+  FakeWorkArea(const FakeWorkArea&) = delete;
+  FakeWorkArea& operator=(const FakeWorkArea&) = delete;
+
+private:
+  static RECT area_;
+};
+RECT FakeWorkArea::area_;
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+RECT ScreenClientRect(HWND hwnd) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+BOOL CALLBACK Collect(HWND child, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+  return TRUE;
+}
+
+}  // namespace
+
+// On a work area shorter than the panes (a wide screen with a tall task bar), the editor still
+// lies inside it, and its pane stack scrolls every control of the panes into view, a line at a
+// time as its scroll bar's arrow does.
+TEST(EditorLayout, OnAWorkAreaShorterThanThePanesThePaneStackScrollsThemIntoView) {
+  RobotFolder folder;
+  const RECT work = {0, 0, 1280, 360};
+  FakeWorkArea fake(work);
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "editor owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+  CInputRobotDlg editor;
+  editor.m_pParentWnd = &owner;
+  ASSERT_TRUE(editor.Create(IDD_INPUT_ROBOT, &owner));
+  editor.ShowWindow(SW_SHOW);
+  PumpUiFor(100);
+
+  EXPECT_TRUE(Inside(WindowRect(editor.m_hWnd), work)) << "the editor is not inside the work area";
+  HWND stack = editor.GetPaneStack()->m_hWnd;
+  ASSERT_TRUE(GetWindowLongA(stack, GWL_STYLE) & WS_VSCROLL) << "the panes fit: the test's work area is too tall";
+  const RECT editorClient = ScreenClientRect(editor.m_hWnd);
+  for (HWND child = GetWindow(editor.m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    EXPECT_TRUE(Inside(WindowRect(child), editorClient)) << GetDlgCtrlID(child);
+  }
+  std::vector<HWND> controls;
+  EnumChildWindows(stack, &Collect, reinterpret_cast<LPARAM>(&controls));
+  int scrolledTo = 0;
+  for (HWND control : controls) {
+    if (!IsWindowVisible(control)) continue;
+    if (GetParent(control) == stack) {  // a pane: beside the scroll bar, not under it
+      const RECT pane = WindowRect(control), room = ScreenClientRect(stack);
+      EXPECT_TRUE(pane.left >= room.left && pane.right <= room.right) << "a pane is cut by the scroll bar";
+      continue;
+    }
+    editor.GetPaneStack()->GetScroller().ScrollVertTo(0);
+    bool seen = Inside(WindowRect(control), ScreenClientRect(stack));
+    for (int line = 0; !seen && line < 50; ++line) {
+      SendMessageA(stack, WM_VSCROLL, SB_LINEDOWN, 0);
+      seen = Inside(WindowRect(control), ScreenClientRect(stack));
+      scrolledTo += seen;
+    }
+    EXPECT_TRUE(seen) << "control " << GetDlgCtrlID(control) << " of a pane is never whole in view";
+  }
+  EXPECT_GT(scrolledTo, 0) << "no control needed the scroll bar";
+  PumpUiFor(200);
+  SaveWindowBitmap(editor.m_hWnd, ArtifactFolder() + "\\editor-scrolled.bmp");
+  editor.DestroyWindow();
+  owner.DestroyWindow();
 }
