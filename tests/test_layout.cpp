@@ -139,6 +139,15 @@ HWND OpenAddRobot(PindrelProcess& app) {
   return editor;
 }
 
+HWND OpenSharingWindow(PindrelProcess& app, const std::string& robot) {
+  app.SelectRow(app.RowOf(robot));
+  PostMessageA(app.main(), WM_COMMAND, MAKEWPARAM(1148, 0), 0);
+  HWND share = nullptr;
+  PumpUntil([&] { return (share = app.FindWindowOfProcess("#32770", "Upload Macro")) != nullptr; }, 10000);
+  PumpFor(300);
+  return share;
+}
+
 }  // namespace
 
 // Each button shows its icon and its caption whole; each column header its whole title, sorted
@@ -196,6 +205,37 @@ TEST(EditorLayout, EveryControlIsWholeInsideTheWorkAreaAt96To144Dpi) {
     ExpectNothingCutOff(editor, dpi);
     ExpectTitlesWhole(Control(editor, 1039), {"Steps", "Robot Actions Description"},
                       6 * GetSystemMetrics(SM_CXEDGE), DialogFont(dpi), dpi);
+    app.Kill();
+  }
+}
+
+// The sharing window opens maximised inside the work area; restored by a double click on its
+// caption, and then made larger by a program that keeps its place, it stays inside it.
+TEST(ShareLayout, TheSharingWindowStaysInsideTheWorkAreaMaximisedAndRestoredAt96To144Dpi) {
+  RobotFolder folder;
+  folder.Write({"Alpha"});
+  for (DWORD dpi : kDpis) {
+    PindrelProcess app;
+    ASSERT_TRUE(StartAt(app, dpi)) << Where(dpi);
+    HWND share = OpenSharingWindow(app, "Alpha");
+    ASSERT_TRUE(share) << Where(dpi);
+    EXPECT_TRUE(IsZoomed(share)) << Where(dpi);
+    ExpectNothingCutOff(share, dpi);
+
+    const RECT maximised = WindowRect(share);
+    DoubleClickAt({maximised.left + 60, maximised.top + GetSystemMetrics(SM_CYFRAME) + 8});
+    EXPECT_TRUE(PumpUntil([&] { return !IsZoomed(share); }, 5000)) << Where(dpi) << ": not restored";
+    PumpFor(300);
+    ExpectNothingCutOff(share, dpi);
+
+    // Wider and taller than the work area, asked to keep the window's place.
+    SetWindowPos(share, nullptr, 0, 0, 5000, 5000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpFor(300);
+    EXPECT_FALSE(IsZoomed(share)) << Where(dpi);
+    for (const std::string& line : CutOffWindows(share))
+      ADD_FAILURE() << Where(dpi) << ", after a size change that keeps the place: " << line;
+    SaveWindowBitmap(share, ArtifactFolder() + "\\share-" + SizeText(Screen().rcMonitor) + "-" + std::to_string(dpi) +
+                                ".bmp");
     app.Kill();
   }
 }
