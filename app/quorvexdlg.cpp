@@ -2,6 +2,7 @@
 // timers, painting and the close question.
 #include "app/quorvexdlg.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -20,6 +21,14 @@ namespace {
 
 const char kListColumns[] = "Enable,50;Name,100;Start Key,60;End Key,60";
 constexpr int kClientWidth = 650, kClientHeight = 343;
+constexpr int kListRight = 624, kButtonGap = 5;  // each row of buttons ends at the list's right edge
+
+// The window's places and sizes are given for 96 DPI. The dialog font grows with the DPI, and
+// so do they: a pixel count at 96 DPI becomes this many pixels of the window's display.
+int Scaled(CWnd* wnd, int pixels) {
+  CClientDC dc(wnd);
+  return MulDiv(pixels, dc.GetDeviceCaps(LOGPIXELSY), 96);
+}
 
 // The check state of a list state: the state-image index minus 1, 0 without a state image.
 int CheckOf(UINT state) {
@@ -128,7 +137,7 @@ BOOL CQuorvexDlg::OnInitDialog() {
   m_hSmallIcon.Load(IDR_MAINFRAME, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
   SetIcon(m_hIcon, TRUE);
   SetIcon(m_hSmallIcon, FALSE);
-  CenterWindowWithClientSize(this, CRect(0, 0, kClientWidth, kClientHeight));
+  CenterWindowWithClientSize(this, CRect(0, 0, Scaled(this, kClientWidth), Scaled(this, kClientHeight)));
   InitButtons();
   // The Options button stays hidden: the options dialog opens from the system menu.
   AddOptionsToSystemMenu(this);
@@ -141,28 +150,39 @@ BOOL CQuorvexDlg::OnInitDialog() {
 }
 
 void CQuorvexDlg::InitButtons() {
-  // Each button is sized to end before the next one starts and, in the bottom row, at the
-  // list's right edge (624): the template's dialog units give sizes that overlap.
+  // Each row ends at the list's right edge (624), its buttons 5 pixels apart and each sized to
+  // end before the next one starts: the template's dialog units give sizes that overlap. A
+  // button whose caption would not fit whole (a word wider than the button, or wrapped lines
+  // taller than it) takes the width that holds it on one line, and its row grows to the left.
   struct Place {
     CButtonST* button;
     UINT icon;
     const char* tooltip;
-    int x, y, width, height;
+    int y, width, height;
   };
-  const Place places[] = {
-      {&m_btnRun, IDI_RUN, "Run the selected robot", 350, 46, 90, 26},
-      {&m_btnSchedule, IDI_SCHEDULE, "Schedule selected robot to run later", 445, 46, 100, 26},
-      {&m_btnHelp, IDI_HELP, "Help", 550, 46, 74, 26},
-      {&m_btnAdd, IDI_ADD, "Add a robot", 330, 280, 95, 28},
-      {&m_btnEdit, IDI_EDIT, "Edit selected robot", 430, 280, 90, 28},
-      {&m_btnRemove, IDI_REMOVE, "Remove selected robot", 525, 280, 99, 28},
+  const Place rows[2][3] = {
+      {{&m_btnRun, IDI_RUN, "Run the selected robot", 46, 90, 26},
+       {&m_btnSchedule, IDI_SCHEDULE, "Schedule selected robot to run later", 46, 100, 26},
+       {&m_btnHelp, IDI_HELP, "Help", 46, 74, 26}},
+      {{&m_btnAdd, IDI_ADD, "Add a robot", 280, 95, 28},
+       {&m_btnEdit, IDI_EDIT, "Edit selected robot", 280, 90, 28},
+       {&m_btnRemove, IDI_REMOVE, "Remove selected robot", 280, 99, 28}},
   };
-  for (const Place& p : places) {
-    p.button->SetIcon(p.icon, CButtonST::BTNST_AUTO_DARKER);
-    p.button->SetTooltipText(p.tooltip, TRUE);
-    p.button->SetAlign(CButtonST::ST_ALIGN_HORIZ, TRUE);
-    p.button->SetTransparent(FALSE);
-    p.button->SetWindowPos(nullptr, p.x, p.y, p.width, p.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const auto& row : rows) {
+    int right = Scaled(this, kListRight);
+    for (int i = 2; i >= 0; --i) {
+      const Place& p = row[i];
+      p.button->SetIcon(p.icon, CButtonST::BTNST_AUTO_DARKER);
+      p.button->SetTooltipText(p.tooltip, TRUE);
+      p.button->SetAlign(CButtonST::ST_ALIGN_HORIZ, TRUE);
+      p.button->SetTransparent(FALSE);
+      int width = Scaled(this, p.width);
+      const int height = Scaled(this, p.height);
+      if (!p.button->CaptionFits(width, height)) width = std::max(width, p.button->GetOneLineWidth());
+      right -= width;
+      p.button->SetWindowPos(nullptr, right, Scaled(this, p.y), width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+      right -= Scaled(this, kButtonGap);
+    }
   }
 }
 
@@ -170,8 +190,13 @@ void CQuorvexDlg::InitRobotList() {
   m_RobotList.SetExtendedStyle(m_RobotList.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES |
                                LVS_EX_FULLROWSELECT);
   m_RobotList.SetHeadings(kListColumns);
+  // The headings' widths grow with the font, and to what each title needs to show whole.
+  for (int column = 0; column < m_RobotList.GetHeaderCtrl().GetItemCount(); ++column) {
+    m_RobotList.SetColumnWidth(column, std::max(Scaled(this, m_RobotList.GetColumnWidth(column)),
+                                                m_RobotList.GetHeaderCtrl().GetTitleWidth(column)));
+  }
   m_RobotList.LoadColumnInfo();
-  m_RobotList.MoveWindow(23, 75, 601, 204);
+  m_RobotList.MoveWindow(Scaled(this, 23), Scaled(this, 75), Scaled(this, 601), Scaled(this, 204));
 }
 
 void CQuorvexDlg::LoadRobotList() {
@@ -517,7 +542,15 @@ void CQuorvexDlg::OnPaint() {
   BITMAP info;
   m_Background.GetBitmap(&info);
   HBITMAP old = memory.SelectObject(&m_Background);
-  dc.BitBlt(0, 0, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
+  // The background is drawn for 96 DPI; at another DPI it grows with the window.
+  const int width = Scaled(this, info.bmWidth), height = Scaled(this, info.bmHeight);
+  if (width == info.bmWidth && height == info.bmHeight) {
+    dc.BitBlt(0, 0, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
+  } else {
+    dc.SetStretchBltMode(HALFTONE);
+    ::SetBrushOrgEx(dc.GetSafeHdc(), 0, 0, nullptr);
+    dc.StretchBlt(0, 0, width, height, &memory, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  }
   memory.SelectObject(old);
 }
 

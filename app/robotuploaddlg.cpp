@@ -158,22 +158,33 @@ void CRobotUploadDlg::OnSize(UINT, int, int) {
 }
 
 // Maximised, a window's frame hangs over the edges of its monitor, and with another DPI's
-// frame the window reaches past the screen. The window is never larger than the work area of
-// its monitor, and maximised it is exactly that work area.
+// frame the window reaches past the screen; restored, it comes back to where it was opened,
+// which at another DPI leaves part of it off the screen. Whenever its size changes the window
+// is fitted into the work area of its monitor: no larger than it, moved into it, and maximised
+// exactly it. A move alone is the user's.
 LRESULT CRobotUploadDlg::OnWindowPosChanging(WPARAM, LPARAM windowPos) {
   LRESULT result = Default();
   auto* pos = reinterpret_cast<WINDOWPOS*>(windowPos);
-  if (pos->flags & SWP_NOSIZE) return result;
-  const CRect wanted(pos->x, pos->y, pos->x + pos->cx, pos->y + pos->cy);
+  if ((pos->flags & SWP_NOSIZE) || ::IsIconic(m_hWnd)) return result;
+  // Without SWP_NOMOVE's place in the structure, the window stays where it is.
+  CRect now;
+  GetWindowRect(&now);
+  const CPoint place = (pos->flags & SWP_NOMOVE) ? now.TopLeft() : CPoint(pos->x, pos->y);
+  const CRect wanted(place, CSize(pos->cx, pos->cy));
   MONITORINFO monitor = {sizeof monitor, {}, {}, 0};
   if (!::GetMonitorInfoA(::MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor)) return result;
   const CRect work(monitor.rcWork);
-  if (::IsZoomed(m_hWnd) && !(pos->flags & SWP_NOMOVE)) {
-    pos->x = work.left, pos->y = work.top;
-    pos->cx = work.Width(), pos->cy = work.Height();
-  } else {
-    pos->cx = std::min<int>(pos->cx, work.Width());
-    pos->cy = std::min<int>(pos->cy, work.Height());
+  CRect fitted = work;
+  if (!::IsZoomed(m_hWnd)) {
+    const CSize size(std::min<int>(wanted.Width(), work.Width()), std::min<int>(wanted.Height(), work.Height()));
+    fitted = CRect(CPoint(std::clamp<int>(wanted.left, work.left, work.right - size.cx),
+                          std::clamp<int>(wanted.top, work.top, work.bottom - size.cy)),
+                   size);
+  }
+  pos->cx = fitted.Width(), pos->cy = fitted.Height();
+  if (fitted.TopLeft() != wanted.TopLeft()) {
+    pos->x = fitted.left, pos->y = fitted.top;
+    pos->flags &= ~SWP_NOMOVE;
   }
   return result;
 }

@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <mmsystem.h>
 
+#include <algorithm>
+
 #include "framework/app.h"
 
 BEGIN_MESSAGE_MAP(CButtonST, CButton)
@@ -547,6 +549,27 @@ void CButtonST::DrawTheBitmap(CDC* dc, BOOL hasTitle, const RECT* item, CRect* c
   ::TransparentBlt(*dc, rc.left, rc.top, rc.Width(), rc.Height(), memory, 0, 0, image.width, image.height,
                    image.transparent);
   memory.SelectObject(old);
+}
+
+CSize CButtonST::MeasureCaption(int width, UINT format) {
+  CClientDC dc(this);
+  HGDIOBJ old = dc.SelectObject(GetFont());
+  CRect r(0, 0, std::max(width, 0), 0);
+  dc.DrawText(GetWindowText(), &r, format | DT_CALCRECT);
+  dc.SelectObject(old);
+  return CSize(r.Width(), r.Height());
+}
+
+BOOL CButtonST::CaptionFits(int width, int height) {
+  const int image = images_[0].width ? images_[0].width + margin_.x : 0;  // the caption starts right of it
+  const CSize text = MeasureCaption(width - image, DT_WORDBREAK | DT_CENTER);
+  return text.cx <= width - image && text.cy <= height;
+}
+
+int CButtonST::GetOneLineWidth() {
+  const int image = images_[0].width ? images_[0].width + margin_.x : 0;
+  // The same margin right of the caption as left of the image, and the 2-pixel border.
+  return image + MeasureCaption(0, DT_SINGLELINE).cx + margin_.x + 2;
 }
 
 void CButtonST::DrawTheText(CDC* dc, const char* title, const RECT*, CRect* caption, BOOL pressed, BOOL disabled) {

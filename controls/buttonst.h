@@ -52,6 +52,12 @@ public:
   // Bitmap resources with their transparent colours, drawn like the icons.
   DWORD SetBitmaps(UINT bitmapId, COLORREF transparent, UINT idleBitmapId = 0, COLORREF idleTransparent = 0);
 
+  // For an icon or bitmap beside the caption (ST_ALIGN_HORIZ): whether the caption, wrapped as
+  // the button wraps it, fits whole in a button of this size, and the width at which it stands
+  // on one line beside the image. Measured in the button's font.
+  BOOL CaptionFits(int width, int height);
+  int GetOneLineWidth();
+
   BOOL IsMouseOver() const { return mouseOver_; }
   BOOL IsDefault() const { return isDefault_; }
   BOOL IsCheckBox() const { return isCheckBox_; }
@@ -62,6 +68,9 @@ protected:
   void PreSubclassWindow() override;
   BOOL PreTranslateMessage(MSG* msg) override;
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
+
+  // The caption's extent, wrapped at this width (DT_CALCRECT of the button's own drawing).
+  CSize MeasureCaption(int width, UINT format);
 
   virtual DWORD OnDrawBackground(CDC* dc, CRect* rect);
   virtual DWORD OnDrawBorder(CDC* dc, CRect* rect);

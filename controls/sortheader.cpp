@@ -1,6 +1,8 @@
 // The sortable list's header: sort arrow, owner-drawn columns, saved widths.
 #include "controls/sortheader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "framework/dc.h"
@@ -45,6 +47,28 @@ void CSortHeaderCtrl::Serialize(CArchive& ar) {
     item.cxy = widths[i];
     SetItem(i, &item);
   }
+}
+
+int CSortHeaderCtrl::GetTitleWidth(int column) {
+  char text[256] = "";
+  HDITEMA item = {};
+  item.mask = HDI_TEXT;
+  item.pszText = text;
+  item.cchTextMax = 255;
+  if (!GetItem(column, &item)) return 0;
+  CClientDC dc(this);
+  HGDIOBJ old = dc.SelectObject(GetFont());
+  const CSize title = dc.GetTextExtent(text, static_cast<int>(strlen(text)));
+  TEXTMETRICA tm = {};
+  dc.GetTextMetrics(&tm);
+  dc.SelectObject(old);
+  CRect r;
+  GetClientRect(&r);
+  // DrawItem's margin is a quarter of the height, on either side and three more for the arrow;
+  // the system keeps three edges on either side. A header not laid out yet is as tall as its
+  // text and borders.
+  const int m = (r.Height() > 0 ? r.Height() : tm.tmHeight + 6) / 4;
+  return title.cx + std::max(5 * m, 6 * ::GetSystemMetrics(SM_CXEDGE)) + 2;
 }
 
 void CSortHeaderCtrl::DrawItem(LPDRAWITEMSTRUCT dis) {

@@ -18,6 +18,10 @@ public:
   // widths only when the count equals the current column count and every width is there.
   void Serialize(CArchive& ar);
 
+  // The width at which the column's title shows whole in the header's font, drawn by the
+  // system or, once sorted, by DrawItem beside the sort arrow.
+  int GetTitleWidth(int column);
+
   void DrawItem(LPDRAWITEMSTRUCT dis) override;
 
 protected:

@@ -19,6 +19,7 @@ namespace {
 
 constexpr UINT_PTR kRecordAtStartTimer = 1030;
 constexpr int kPaneGap = 10;  // pixels of the stack's background right of its panes
+constexpr int kMinListHeight = 60;  // dialog units: the action list's header and a few rows
 
 // FALSE when the field holds characters the program's code page has no byte for: the program
 // would read each of them as "?". The field is asked through its own class's procedure, since
@@ -139,27 +140,49 @@ void CInputRobotDlg::CreatePanes() {
 // panes' contents and the editor's own controls are laid out in the dialog font's units: with
 // another font or DPI they would cut each other off. The panes take the width the widest of
 // them needs, the stack grows to hold them, the editor's controls move to its right and the
-// dialog takes their width and, when the panes need more, the stack's height, inside the work
-// area.
+// dialog takes their width and, when the panes need more, the stack's height. At 125 % or 150 %
+// on a small screen that would reach past the work area: the dialog is made no taller than
+// the work area, the action list giving up height (the controls below it moving up), and when
+// the panes still need more the stack scrolls them.
 void CInputRobotDlg::PlaceBesidePanes() {
   if (!m_pPaneStack || !m_pPaneStack->IsWindow()) return;
   const HWND stack = m_pPaneStack->m_hWnd;
-  CRect bounds;
+  CRect bounds, client, window;
   m_pPaneStack->GetWindowRect(&bounds);
   ScreenToClient(&bounds);
-  const int paneWidth = m_pPaneStack->FitPaneWidths(bounds.Width() - kPaneGap);
-  const int width = std::max<int>(bounds.Width(), paneWidth + kPaneGap);
-  // No taller than the dialog leaves room for (a smaller font), unless the panes need it.
-  CRect client;
   GetClientRect(&client);
-  const int height = std::max<int>(std::min<int>(bounds.Height(), client.Height() - 2 * bounds.top),
-                                   m_pPaneStack->GetPanesHeight());
-  if (width != bounds.Width() || height != bounds.Height()) {
+  GetWindowRect(&window);
+  const CRect work(MonitorWorkArea(m_pParentWnd ? m_pParentWnd->m_hWnd : m_hWnd));
+  const int maxClientHeight = work.Height() - (window.Height() - client.Height());
+
+  // The list keeps at least a few rows.
+  CRect list, fewRows(0, 0, 0, kMinListHeight);
+  m_ActionList.GetWindowRect(&list);
+  ScreenToClient(&list);
+  ::MapDialogRect(m_hWnd, &fewRows);
+  const int listSpare = std::max<int>(0, list.Height() - fewRows.Height());
+
+  // The stack no taller than the dialog leaves room for (a smaller font), unless the panes need
+  // it; the dialog as tall as the taller of the two, but no taller than the work area.
+  const int panesHeight = m_pPaneStack->GetPanesHeight();
+  const int wanted = std::max<int>(std::min<int>(bounds.Height(), client.Height() - 2 * bounds.top), panesHeight);
+  const int clientHeight = std::max<int>(client.Height() - listSpare,
+                                         std::min<int>(std::max<int>(client.Height(), wanted + 2 * bounds.top),
+                                                       maxClientHeight));
+  const int height = std::min<int>(wanted, clientHeight - 2 * bounds.top);
+  const BOOL scrolls = height < panesHeight;
+  const int bar = scrolls ? ::GetSystemMetrics(SM_CXVSCROLL) : 0;
+  const int paneWidth = m_pPaneStack->FitPaneWidths(bounds.Width() - kPaneGap - bar);
+  const int width = std::max<int>(bounds.Width(), paneWidth + kPaneGap + bar);
+  if (width != bounds.Width() || height != bounds.Height() || scrolls) {
     m_pPaneStack->SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     bounds.right = bounds.left + width;
     bounds.bottom = bounds.top + height;
+    m_pPaneStack->SetScrollBarEnabled(scrolls);
     m_pPaneStack->RecalcLayout();
   }
+
+  const int shorter = std::max<int>(0, client.Height() - clientHeight);  // what the list gives up
   int left = INT_MAX;
   for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     if (child == stack) continue;
@@ -170,20 +193,20 @@ void CInputRobotDlg::PlaceBesidePanes() {
   }
   // The same margin right of the stack as left of it.
   const int shift = left == INT_MAX ? 0 : bounds.right + bounds.left - left;
-  if (shift != 0) {
+  if (shift != 0 || shorter != 0) {
     for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
       if (child == stack) continue;
       CRect r;
       ::GetWindowRect(child, &r);
       ScreenToClient(&r);
-      ::SetWindowPos(child, nullptr, r.left + shift, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      const int up = r.top >= list.bottom ? shorter : 0;
+      const BOOL isList = child == m_ActionList.m_hWnd;
+      ::SetWindowPos(child, nullptr, r.left + shift, r.top - up, r.Width(), r.Height() - shorter,
+                     SWP_NOZORDER | SWP_NOACTIVATE | (isList ? 0 : SWP_NOSIZE));
     }
   }
-  const int grow = std::max<int>(0, bounds.bottom + bounds.top - client.bottom);  // the same margin below as above
-  if (shift != 0 || grow != 0) {
-    CRect window;
-    GetWindowRect(&window);
-    SetWindowPos(nullptr, 0, 0, window.Width() + shift, window.Height() + grow,
+  if (shift != 0 || clientHeight != client.Height()) {
+    SetWindowPos(nullptr, 0, 0, window.Width() + shift, window.Height() + clientHeight - client.Height(),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   CenterWindow();
@@ -191,7 +214,13 @@ void CInputRobotDlg::PlaceBesidePanes() {
 
 void CInputRobotDlg::InitControls() {
   m_ActionList.SetExtendedStyle(m_ActionList.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
-  m_ActionList.InsertColumn(0, "Steps", LVCFMT_LEFT, 40);
+  // A title wider than its column (another font, another DPI) is cut: the column holds it, and
+  // the three edges the header keeps on either side of it.
+  CClientDC dc(&m_ActionList);
+  HGDIOBJ old = dc.SelectObject(m_ActionList.GetFont());
+  const int stepsTitle = dc.GetTextExtent("Steps").cx + 6 * ::GetSystemMetrics(SM_CXEDGE) + 2;
+  dc.SelectObject(old);
+  m_ActionList.InsertColumn(0, "Steps", LVCFMT_LEFT, std::max(40, stepsTitle));
   m_ActionList.InsertColumn(1, "Robot Actions Description", LVCFMT_LEFT, 400);
   m_StartKeyEdit.SetWindowText("None");
   m_EndKeyEdit.SetWindowText("<F11>");

@@ -5,12 +5,15 @@
 pindrel_started_xvfb=""
 source "$(dirname "${BASH_SOURCE[0]}")/arch.sh"
 
-# A private Xvfb display (tests move the mouse, so they never use the user's own display).
+# A private Xvfb display (tests move the mouse, so they never use the user's own display), of
+# 1280x1024 or the size given ("1366x768"); further arguments go to Xvfb.
 pindrel_start_xvfb() {
+  local size="${1:-1280x1024}"
+  [ $# -gt 0 ] && shift
   # Xvfb picks a free display number itself and writes it to the given descriptor.
   local numfile
   numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$numfile" >/dev/null 2>&1 &
   pindrel_started_xvfb=$!
   local i
   for i in $(seq 1 200); do
