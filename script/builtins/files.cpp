@@ -251,8 +251,8 @@ bool ReadNumberedLine(FILE* stream, CFileHandle* record, int wanted, std::string
   if (!record) named.reset(new char[CDiskLines::kBlock]);
   CDiskLines lines(file, record ? record->lineBlock.get() : named.get());
   CFileHandle::LineMark stamp;
-  if (record && !ReadFileStamp(file, stamp)) record = nullptr;  // no mark without the file's stamp
-  CFileHandle::LineMark* mark = record ? &record->numbered : nullptr;
+  // No mark without the file's stamp.
+  CFileHandle::LineMark* mark = record && ReadFileStamp(file, stamp) ? &record->numbered : nullptr;
   const bool held = mark && mark->line > 0 && wanted >= mark->line && SameStamp(stamp, *mark) &&
                     MarkHolds(lines, *mark, text);
   if (!held) lines.Seek(0);
@@ -265,9 +265,8 @@ bool ReadNumberedLine(FILE* stream, CFileHandle* record, int wanted, std::string
       return false;
     }
   }
-  if (!record) return true;
-  record->streamAt = lines.Position();
-  if (held && wanted == mark->line) return true;  // the mark stays as it is
+  if (record) record->streamAt = lines.Position();
+  if (!mark || (held && wanted == mark->line)) return true;  // the mark stays as it is
   mark->line = wanted;
   mark->start = start;
   mark->next = lines.Position();
