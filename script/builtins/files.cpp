@@ -111,7 +111,7 @@ unsigned long long FileIndexOf(FILE* stream) {
 }
 
 // The file's size, last write time and change time into the mark: a write of another program
-// changes them (it cannot set the change time back).
+// changes them (setting the last write time back moves the change time).
 bool ReadFileStamp(HANDLE file, CFileHandle::LineMark& stamp) {
   LARGE_INTEGER size;
   FILE_BASIC_INFO times;
@@ -136,8 +136,8 @@ constexpr int kBytesBeforeMark = 64;
 class CDiskLines {
 public:
   enum { kBlock = 65536 };
-  // `block` holds kBlock bytes (kept by the caller: a large frame costs more under Wine than the
-  // reads it saves).
+  // `block` holds kBlock bytes, kept by the caller (a frame that large costs about a microsecond
+  // a call under Wine).
   CDiskLines(HANDLE file, char* block) : file_(file), block_(block) {}
   CDiskLines(const CDiskLines&) = delete;
   CDiskLines& operator=(const CDiskLines&) = delete;
