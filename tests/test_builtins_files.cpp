@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,12 +281,13 @@ TEST_F(FileBuiltins, ReadingANumberedLineRewindsFirst) {
 // Lines by number in any order, between reads in order, reads of characters and changes to the
 // file: each answer, its @error and where the next read goes on are those of a read from the
 // start. Steps: a number (FILEREADLINE by number), "n" (the next line), "r<count>" (FILEREAD),
-// "a<text>" (FILEWRITE through the file's name), "w<bytes>" (another program rewrites the file;
-// the next line read by number is not the one after the last, which is read straight on as a
-// read in order is).
+// "a<text>" (FILEWRITE through the file's name), "o<bytes>" (the script rewrites the file through
+// a handle opened for writing), "t<time>" (FILESETTIME), "w<bytes>" (another program rewrites the
+// file in place).
 TEST_F(FileBuiltins, LinesByNumberAnswerAsIfReadFromTheStart) {
+  const std::string kLongFirstLines = "a\n" + std::string(100, 'b') + "\nmark\nend\n";
   struct Case {
-    const char* bytes;
+    std::string bytes;
     std::vector<std::pair<std::string, std::string>> steps;
   } cases[] = {
       {"one\r\ntwo\r\nthree\r\n",
@@ -302,6 +304,11 @@ TEST_F(FileBuiltins, LinesByNumberAnswerAsIfReadFromTheStart) {
       {"a\r", {{"1", "a|0"}, {"2", "|-1"}, {"a\nb", ""}, {"2", "b|0"}, {"1", "a|0"}, {"n", "b|0"}}},
       {"1\n2\n", {{"2", "2|0"}, {"a3\r\n", ""}, {"3", "3|0"}, {"n", "|-1"}, {"2", "2|0"}, {"a4", ""}, {"4", "4|0"}}},
       {"1\n2\n3\n", {{"2", "2|0"}, {"w1\n20\n30\n", ""}, {"2", "20|0"}, {"3", "30|0"}, {"wx\n", ""}, {"3", "|-1"}}},
+      {"1\n2\n3\n", {{"1", "1|0"}, {"o1\nx\ny\n", ""}, {"2", "x|0"}, {"3", "y|0"}, {"w1\n", ""}, {"2", "|-1"}}},
+      {"1\n2\n3\n", {{"1", "1|0"}, {"w1\n", ""}, {"2", "|-1"}, {"3", "|-1"}, {"n", "|-1"}}},
+      // The same size and time, and the same bytes for long before the line read last.
+      {kLongFirstLines, {{"t2015", ""}, {"3", "mark|0"}, {"o" + std::string(kLongFirstLines).replace(1, 1, "a"), ""},
+                         {"t2015", ""}, {"3", "end|0"}, {"2", "mark|0"}, {"3", "end|0"}}},
   };
   for (const Case& c : cases) {
     WriteFileBytes(File("numbered.txt"), c.bytes);
@@ -310,6 +317,12 @@ TEST_F(FileBuiltins, LinesByNumberAnswerAsIfReadFromTheStart) {
       SCOPED_TRACE(std::string(c.bytes) + " step " + step);
       if (step[0] == 'a') {
         Call("FILEWRITE", {S(File("numbered.txt")), S(step.substr(1))});
+      } else if (step[0] == 'o') {
+        int writer = std::stoi(Open("numbered.txt", 2));
+        Call("FILEWRITE", {N(writer), S(step.substr(1))});
+        Call("FILECLOSE", {N(writer)});
+      } else if (step[0] == 't') {
+        Call("FILESETTIME", {S(File("numbered.txt")), S(step.substr(1))});
       } else if (step[0] == 'w') {
         HANDLE file = CreateFileA(File("numbered.txt").c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, TRUNCATE_EXISTING, 0, nullptr);
@@ -326,6 +339,158 @@ TEST_F(FileBuiltins, LinesByNumberAnswerAsIfReadFromTheStart) {
     }
     Call("FILECLOSE", {N(handle)});
   }
+}
+
+// ---- lines by number against a reader that starts from the top --------------------------------
+
+namespace {
+
+// One line of `bytes` from `at` as FILEREADLINE reads it (it ends at LF, CR LF or a lone CR);
+// false at the end of the bytes.
+bool LineAt(const std::string& bytes, size_t& at, std::string& text) {
+  if (at >= bytes.size()) return false;
+  size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+  text = bytes.substr(at, end - at);
+  at = end + (end + 1 < bytes.size() && bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  return true;
+}
+
+// Random file text of about `size` bytes (exactly, when `exact`): short lines of letters that end
+// in CR LF, LF or a lone CR, and may be empty.
+std::string RandomText(std::mt19937& rng, size_t size, bool exact) {
+  std::string text;
+  while (text.size() < size) {
+    unsigned pick = rng() % 10;
+    if (pick > 2) text += static_cast<char>('a' + rng() % 6);
+    else text += pick == 0 && text.size() + 1 < size ? "\r\n" : pick == 1 ? "\n" : "\r";
+  }
+  if (!exact && rng() % 2) text += "\r\n";
+  return text;
+}
+
+// The bytes as a script expression ("ab" & @CR & @LF).
+std::string ScriptText(const std::string& bytes) {
+  std::string expression, run;
+  auto add = [&](const std::string& part) { expression += (expression.empty() ? "" : " & ") + part; };
+  for (char c : bytes) {
+    if (c != '\r' && c != '\n') {
+      run += c;
+      continue;
+    }
+    if (!run.empty()) add("\"" + run + "\"");
+    run.clear();
+    add(c == '\r' ? "@CR" : "@LF");
+  }
+  if (!run.empty() || expression.empty()) add("\"" + run + "\"");
+  return expression;
+}
+
+// Another program writes the file in place (as our handles share writing), keeping its last
+// write time when asked.
+void WriteAsAnotherProgram(const std::string& path, const std::string& bytes, bool keepTime) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  FILETIME written;
+  GetFileTime(file, nullptr, nullptr, &written);
+  DWORD count = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &count, nullptr);
+  SetEndOfFile(file);
+  if (keepTime) SetFileTime(file, nullptr, nullptr, &written);
+  CloseHandle(file);
+}
+
+}  // namespace
+
+// Seeded random robots: two handles on one file read lines by number and in order while the
+// robot rewrites the file through a third handle, appends through its name or an append
+// handle and sets its time, and another program rewrites it (also with the same size and
+// time), shortens it or adds to it between lines. Every line read by number, and every line
+// read in order while the file is as the handle last read it, is checked against a read of the
+// file as it is from its start.
+TEST_F(FileBuiltins, RandomRobotsReadLinesAsAReaderFromTheTopDoes) {
+  std::mt19937 rng(45);
+  const std::string path = File("robot.txt"), name = "\"" + path + "\"";
+  int checked = 0, wrong = 0;
+  std::string wrongs;
+  for (int robot = 0; robot < 70; ++robot) {
+    bool big = rng() % 5 == 0;  // longer than one read of the disk
+    WriteFileBytes(path, RandomText(rng, big ? 6000 + rng() % 6000 : rng() % 60, false));
+    ASSERT_TRUE(harness.Run("$h1 = FileOpen(" + name + ", 0)\n$h2 = FileOpen(" + name + ", 0)"));
+    std::string bytes = ReadFileBytes(path);
+    struct Reader {
+      int last = 0;        // the line read last by number
+      size_t at = 0;       // where a read in order goes on
+      bool known = true;   // the file is as this handle last read it
+    } readers[2];
+    bool appending = false;
+    for (int step = 0; step < 36; ++step) {
+      Reader& reader = readers[rng() % 2];
+      std::string handle = &reader == readers ? "$h1" : "$h2", line, robotLine;
+      unsigned kind = rng() % 100;
+      int wanted = 0;
+      if (kind < 60) {
+        int lines = 0;
+        for (size_t at = 0; LineAt(bytes, at, line);) ++lines;
+        wanted = kind < 40 ? reader.last + static_cast<int>(rng() % 3) : static_cast<int>(rng() % (lines + 3));
+        if (kind >= 50) wanted = -1;  // in order
+        robotLine = "$r = FileReadLine(" + handle + (wanted >= 0 ? ", " + std::to_string(wanted) : "") +
+                    ")\n$e = @error";
+      } else if (kind < 67) {
+        std::string text = ScriptText(RandomText(rng, rng() % 50, false));
+        robotLine = "$t = FileGetTime(" + name + ")\n$w = FileOpen(" + name + ", 2)\nFileWrite($w, " + text +
+                    ")\nFileClose($w)";
+        if (rng() % 2) robotLine += "\nFileSetTime(" + name + ", $t[0] & $t[1] & $t[2] & $t[3] & $t[4] & $t[5])";
+      } else if (kind < 72) {
+        robotLine = (rng() % 2 ? "FileWriteLine(" : "FileWrite(") + name + ", " +
+                    ScriptText(RandomText(rng, rng() % 12, true)) + ")";
+      } else if (kind < 78) {
+        robotLine = appending && rng() % 2 ? "FileClose($a)"
+                                           : (appending ? "" : "$a = FileOpen(" + name + ", 1)\n") + "FileWrite($a, " +
+                                                 ScriptText(RandomText(rng, rng() % 12, true)) + ")";
+        appending = robotLine != "FileClose($a)";
+      } else if (kind < 82) {
+        robotLine = "FileSetTime(" + name + ", \"20" + std::to_string(10 + rng() % 3) + "0101\")";
+      } else {
+        unsigned how = rng() % 4;
+        std::string text = how == 0   ? RandomText(rng, rng() % 60, false)
+                           : how == 1 ? RandomText(rng, bytes.size(), true)
+                           : how == 2 ? bytes.substr(0, bytes.empty() ? 0 : rng() % bytes.size())
+                                      : bytes + RandomText(rng, rng() % 20, false);
+        WriteAsAnotherProgram(path, text, how != 0);
+      }
+      SCOPED_TRACE("robot " + std::to_string(robot) + " step " + std::to_string(step) + ": " + robotLine);
+      if (!robotLine.empty()) {
+        ASSERT_TRUE(harness.Run(robotLine)) << harness.LastBox();
+      }
+      std::string now = ReadFileBytes(path);
+      if (now != bytes)
+        for (Reader& each : readers) each.known = false;
+      bytes = now;
+      if (kind >= 60) continue;
+      if (wanted < 0 && !reader.known) continue;  // the stream reads on from what it holds
+      // What a reader from the top answers: line `wanted` of the file as it is, or the next line
+      // from where the handle is; the handle then stands after that line.
+      std::string expected = wanted == 0 ? "|0" : "|-1";
+      if (wanted >= 0) {
+        reader.at = 0;
+        for (int n = 1; n <= wanted && LineAt(bytes, reader.at, line); ++n)
+          if (n == wanted) expected = line + "|0";
+        reader.last = wanted;
+      } else if (LineAt(bytes, reader.at, line)) {
+        expected = line + "|0";
+      }
+      reader.known = true;
+      ++checked;
+      std::string answer = harness.Global("R") + "|" + harness.Global("E");
+      if (answer != expected && ++wrong <= 5)
+        wrongs += "robot " + std::to_string(robot) + " step " + std::to_string(step) + ": " + robotLine + " gave \"" +
+                  answer + "\", from the top \"" + expected + "\"\n";
+    }
+    ASSERT_TRUE(harness.Run("FileClose($h1)\nFileClose($h2)" + std::string(appending ? "\nFileClose($a)" : "")));
+  }
+  EXPECT_GT(checked, 1200);
+  EXPECT_EQ(wrong, 0) << "of " << checked << " answers:\n" << wrongs;
 }
 
 TEST_F(FileBuiltins, ALongLineIsCutAt65534Characters) {

@@ -5,6 +5,7 @@
 // URLDOWNLOADTOFILE(url, file): 1 when the whole resource is in the file, else 0 and the file
 // as it was.
 int CQuorvex_Script::F_URLDownloadToFile(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   bool libraryMissing = false;
   bool done = InternetDownload(args.GetAt(0).GetString(), args.GetAt(1).GetString(), libraryMissing);
   if (libraryMissing)

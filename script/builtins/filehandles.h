@@ -20,17 +20,27 @@ struct CFileHandle {
   int mode = kRead;
   std::string targetPath, tempPath;
   bool writeFailed = false;
-  // kFile: the last line FILEREADLINE read by number (0: none), where it starts, where the line
-  // after it starts, the file's size and last write time then, and whether the stream is still
-  // where that read left it with the line's end read whole. A later line goes on from there
-  // instead of reading the file from its start again (see ReadNumberedLine in files.cpp).
+  // kFile: the last line FILEREADLINE read by number (0: none): where it starts and where the
+  // line after it starts, its text and the bytes before it, and the file's size, last write time
+  // and change time then (the change time moves with every write, also when the last write time
+  // is set back). A later line is read on from there while the file still shows all of that,
+  // instead of reading the file from its start again (see ReadNumberedLine in files.cpp). A write
+  // of this program to the file forgets the mark (CFileHandleTable::ForgetLines).
   struct LineMark {
     int line = 0;
     long long start = 0, next = 0;
-    long long size = 0;
-    FILETIME written = {};
-    bool inPlace = false;
+    std::string text, before;
+    long long size = 0, written = 0, changed = 0;
   } numbered;
+  // kFile: room for the lines and the blocks of the file a read by number goes through, kept so
+  // that a loop allocates none.
+  std::string lineRoom;
+  std::unique_ptr<char[]> lineBlock;
+  // kFile: where the stream must be put before it reads again (-1: where it is). A read by number
+  // goes round the stream and leaves the stream where that read ends.
+  long long streamAt = -1;
+  // kFile: the file's number on its volume (0: not known), to tell the handles of one file.
+  unsigned long long fileIndex = 0;
   // kSearch: the search and the first match, kept until FILEFINDNEXTFILE returns it.
   HANDLE search = INVALID_HANDLE_VALUE;
   std::string firstName;
@@ -43,6 +53,8 @@ struct CFileHandle {
   // Ends the search or closes the stream (putting a written file in place); false when the data
   // of a file could not be saved.
   bool Close();
+  // The stream, put where the last read left it.
+  FILE* PlacedStream();
 };
 
 class CFileHandleTable {
@@ -62,6 +74,9 @@ public:
   int Add(std::unique_ptr<CFileHandle> handle);
   // Closes slot n and frees it; false when the record's data could not be saved.
   bool Close(int n);
+  // Forgets the line marks of the handles on the file with that number, or of every handle when
+  // the number is 0: this program wrote the file, which no check of a mark may see.
+  void ForgetLines(unsigned long long fileIndex = 0);
   // Closes every open file and search (the end of the interpreter, with the process: a run's
   // handles stay open for the runs after it).
   void CloseAll();

@@ -1,7 +1,9 @@
 // The file-handle built-ins: opening and closing files, reading and writing lines and
 // characters, and file searches, over the interpreter's table of 64 handles.
 #include <io.h>
+#include <winternl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -71,10 +73,6 @@ public:
     }
     record = handle;
     stream = handle->stream;
-    // Whatever this call does moves the stream: only a read by number that ends well puts it
-    // back where its mark says.
-    markInPlace = handle->numbered.inPlace;
-    handle->numbered.inPlace = false;
     return 1;
   }
   // Open for a read built-in: as Open, where a named file that does not open and a handle not
@@ -88,63 +86,198 @@ public:
     return state;
   }
 
+  // The stream put where the last read left it.
+  FILE* Placed() { return record ? record->PlacedStream() : stream; }
+
   FILE* stream = nullptr;
   CFileHandle* record = nullptr;
-  bool markInPlace = false;  // the stream was where the record's line mark left it
 
 private:
   bool owned_ = false;
 };
 
-// The stream's file size and last write time, which change with every write to the file.
-bool ReadFileStamp(FILE* stream, CFileHandle::LineMark& mark) {
-  HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+HANDLE SystemHandle(FILE* stream) { return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); }
+
+// The file's number on its volume, or 0 when the system does not tell it. (The documented call
+// that also gives it reads the volume too, which takes about a millisecond under Wine.)
+unsigned long long FileIndexOf(FILE* stream) {
+  typedef NTSTATUS(NTAPI * QueryFn)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+  static const QueryFn query = reinterpret_cast<QueryFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryInformationFile")));
+  IO_STATUS_BLOCK status;
+  LARGE_INTEGER index;
+  if (!query || query(SystemHandle(stream), &status, &index, sizeof index, FileInternalInformation) < 0) return 0;
+  return static_cast<unsigned long long>(index.QuadPart);
+}
+
+// The file's size, last write time and change time into the mark: a write of another program
+// changes them (setting the last write time back moves the change time).
+bool ReadFileStamp(HANDLE file, CFileHandle::LineMark& stamp) {
   LARGE_INTEGER size;
-  if (file == INVALID_HANDLE_VALUE || !GetFileSizeEx(file, &size) ||
-      !GetFileTime(file, nullptr, nullptr, &mark.written))
+  FILE_BASIC_INFO times;
+  if (!GetFileSizeEx(file, &size) || !GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
     return false;
-  mark.size = size.QuadPart;
+  stamp.size = size.QuadPart;
+  stamp.written = times.LastWriteTime.QuadPart;
+  stamp.changed = times.ChangeTime.QuadPart;
   return true;
 }
 
-// Reads line `wanted` (from 1) into `buffer` (kLineRoom bytes) and leaves the stream after it,
-// as reading the file from its start does; false past its end. A handle's record remembers the
-// line read last, so a later line goes on from there: a loop over the lines by number reads each
-// line once, not the whole file up to it every time. The line right after it is read straight
-// on, as a read in order would; a line that needs the stream moved is looked for from the mark
-// only while the file's size and time are those of the mark, else from the file's start.
-bool ReadNumberedLine(const CStreamArg& source, int wanted, char* buffer) {
-  FILE* stream = source.stream;
-  CFileHandle* record = source.record;
-  const CFileHandle::LineMark* mark =
-      record && record->numbered.line > 0 && wanted >= record->numbered.line ? &record->numbered : nullptr;
-  CFileHandle::LineMark now;
-  int line = 1;
-  long long position = 0;  // of the stream: where `line` starts
-  if (mark && wanted > mark->line && source.markInPlace) {
-    now = *mark;
-    line = mark->line + 1;
-    position = mark->next;
-  } else if (mark && ReadFileStamp(stream, now) && now.size == mark->size &&
-             CompareFileTime(&now.written, &mark->written) == 0) {
-    line = wanted == mark->line ? mark->line : mark->line + 1;
-    position = wanted == mark->line ? mark->start : mark->next;
-    _fseeki64(stream, position, SEEK_SET);
-  } else {
-    rewind(stream);
-    if (record && !ReadFileStamp(stream, now)) record = nullptr;  // no mark without the file's stamp
+bool SameStamp(const CFileHandle::LineMark& one, const CFileHandle::LineMark& other) {
+  return one.size == other.size && one.written == other.written && one.changed == other.changed;
+}
+
+// How many bytes before a remembered line must still be there, besides the line itself.
+constexpr int kBytesBeforeMark = 64;
+
+// Reads a file through its system handle from any place, a block at a time, and splits it into
+// lines as ReadFileLine does. The handle's stream is left alone (its place is set again before
+// it reads).
+class CDiskLines {
+public:
+  enum { kBlock = 65536 };
+  // `block` holds kBlock bytes, kept by the caller (a frame that large costs about a microsecond
+  // a call under Wine).
+  CDiskLines(HANDLE file, char* block) : file_(file), block_(block) {}
+  CDiskLines(const CDiskLines&) = delete;
+  CDiskLines& operator=(const CDiskLines&) = delete;
+
+  // Reading goes on at `at`, with a first read of `expected` bytes.
+  void Seek(long long at, int expected = 2048) {
+    blockAt_ = at;
+    used_ = length_ = 0;
+    readSize_ = std::min(std::max(expected, 256), static_cast<int>(kBlock));
   }
-  for (; line < wanted; ++line)
-    if (!ReadFileLine(buffer, kLineRoom, stream, &position)) return false;
-  const long long start = position;
-  if (!ReadFileLine(buffer, kLineRoom, stream, &position)) return false;
-  if (record) {
-    now.line = wanted;
-    now.start = start;
-    now.next = position;
-    // A line that ended at the end of the file may still grow: the next one is looked for anew.
-    now.inPlace = !feof(stream);
-    record->numbered = now;
+  long long Position() const { return blockAt_ + used_; }
+  // The bytes from `from` up to `to` (at most where reading goes on), when the block still holds
+  // them.
+  bool Behind(long long from, long long to, std::string& bytes) const {
+    if (from < blockAt_) return false;
+    bytes.assign(block_ + (from - blockAt_), static_cast<size_t>(to - from));
+    return true;
+  }
+  // Whether the next bytes are `bytes`.
+  bool Matches(const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+      if (used_ == length_ && !Fill()) return false;
+      size_t part = std::min(bytes.size() - done, static_cast<size_t>(length_ - used_));
+      if (memcmp(block_ + used_, bytes.data() + done, part) != 0) return false;
+      used_ += static_cast<int>(part);
+      done += part;
+    }
+    return true;
+  }
+  // The next `count` bytes; false when the file ends first.
+  bool Take(int count, std::string& bytes) {
+    bytes.clear();
+    while (static_cast<int>(bytes.size()) < count) {
+      if (used_ == length_ && !Fill()) return false;
+      int part = std::min(count - static_cast<int>(bytes.size()), length_ - used_);
+      bytes.append(block_ + used_, part);
+      used_ += part;
+    }
+    return true;
+  }
+  // One line, without its end and cut at `room` - 1 characters; false at the end of the file.
+  bool ReadLine(std::string& text, int room) {
+    text.clear();
+    if (used_ == length_ && !Fill()) return false;
+    for (;;) {
+      const char* from = block_ + used_;
+      const char* end = block_ + length_;
+      const char* stop = from;
+      while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+      size_t keep = std::min(static_cast<size_t>(stop - from), static_cast<size_t>(room - 1) - text.size());
+      text.append(from, keep);
+      used_ = static_cast<int>(stop - block_);
+      if (stop < end) {
+        ++used_;
+        // CR LF is one line end; the byte after a lone CR starts the next line.
+        if (*stop == '\r' && (used_ < length_ || Fill()) && block_[used_] == '\n') ++used_;
+        return true;
+      }
+      if (!Fill()) return true;  // the file ends the line
+    }
+  }
+
+private:
+  // Reads the block after the one read last: small at first (most reads want a line or two),
+  // larger as a read goes on through the file.
+  bool Fill() {
+    blockAt_ += used_;
+    used_ = length_ = 0;
+    LARGE_INTEGER at;
+    at.QuadPart = blockAt_;
+    DWORD got = 0;
+    if ((systemAt_ != blockAt_ && !SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) ||
+        !ReadFile(file_, block_, readSize_, &got, nullptr)) {
+      systemAt_ = -1;
+      return false;
+    }
+    systemAt_ = blockAt_ + got;
+    readSize_ = std::min(readSize_ * 8, static_cast<int>(kBlock));
+    length_ = static_cast<int>(got);
+    return got > 0;
+  }
+
+  HANDLE file_;
+  char* block_;
+  long long blockAt_ = 0, systemAt_ = -1;  // where the next read of the system handle starts (-1: not known)
+  int used_ = 0, length_ = 0;
+  int readSize_ = 2048;
+};
+
+// Whether the file still holds the remembered line where it was, with the same bytes before it;
+// the line is then in `text` and the reader stands after it.
+bool MarkHolds(CDiskLines& lines, const CFileHandle::LineMark& mark, std::string& text) {
+  const long long before = static_cast<long long>(mark.before.size());
+  // One read for the bytes before, the line and most lines after it.
+  lines.Seek(mark.start - before, static_cast<int>(std::min(before + (mark.next - mark.start) + 256, 65536LL)));
+  return lines.Matches(mark.before) && lines.ReadLine(text, kLineRoom) && text == mark.text &&
+         lines.Position() == mark.next;
+}
+
+// Reads line `wanted` (from 1) of the file as a read from its start finds it, into `text`; false
+// past its end. The stream of a handle is to go on after that line, as it would after reading
+// from the start. A handle remembers the line it read last by number, so a later line is read on
+// from there (a loop over the lines by number reads each line about once, not the whole file up
+// to it every time) while nothing can have changed before it: this program has not written the
+// file since (every write of its own forgets the mark), and the file's size, last write time,
+// change time and the bytes of that line and just before it are as they were.
+bool ReadNumberedLine(FILE* stream, CFileHandle* record, int wanted, std::string& text) {
+  HANDLE file = SystemHandle(stream);
+  std::unique_ptr<char[]> named;
+  if (record && !record->lineBlock) record->lineBlock.reset(new char[CDiskLines::kBlock]);
+  if (!record) named.reset(new char[CDiskLines::kBlock]);
+  CDiskLines lines(file, record ? record->lineBlock.get() : named.get());
+  CFileHandle::LineMark stamp;
+  // No mark without the file's stamp.
+  CFileHandle::LineMark* mark = record && ReadFileStamp(file, stamp) ? &record->numbered : nullptr;
+  const bool held = mark && mark->line > 0 && wanted >= mark->line && SameStamp(stamp, *mark) &&
+                    MarkHolds(lines, *mark, text);
+  if (!held) lines.Seek(0);
+  int line = held ? mark->line : 0;  // lines read
+  long long start = held ? mark->start : 0;
+  for (; line < wanted; ++line) {
+    start = lines.Position();
+    if (!lines.ReadLine(text, kLineRoom)) {
+      if (record) record->streamAt = lines.Position();
+      return false;
+    }
+  }
+  if (record) record->streamAt = lines.Position();
+  if (!mark || (held && wanted == mark->line)) return true;  // the mark stays as it is
+  mark->line = wanted;
+  mark->start = start;
+  mark->next = lines.Position();
+  mark->text.assign(text);
+  mark->size = stamp.size;
+  mark->written = stamp.written;
+  mark->changed = stamp.changed;
+  const long long from = std::max(0LL, start - kBytesBeforeMark);
+  if (!lines.Behind(from, start, mark->before)) {
+    lines.Seek(from);
+    if (!lines.Take(static_cast<int>(start - from), mark->before)) mark->line = 0;  // the file shrank meanwhile
   }
   return true;
 }
@@ -175,6 +308,12 @@ bool CFileHandle::Close() {
   return saved;
 }
 
+FILE* CFileHandle::PlacedStream() {
+  if (stream && streamAt >= 0) _fseeki64(stream, streamAt, SEEK_SET);
+  streamAt = -1;
+  return stream;
+}
+
 int CFileHandleTable::Add(std::unique_ptr<CFileHandle> handle) {
   for (int n = 0; n < kSlots; ++n) {
     if (slots_[n]) continue;
@@ -191,6 +330,11 @@ bool CFileHandleTable::Close(int n) {
   slots_[n].reset();
   --count_;
   return saved;
+}
+
+void CFileHandleTable::ForgetLines(unsigned long long fileIndex) {
+  for (const std::unique_ptr<CFileHandle>& handle : slots_)
+    if (handle && (fileIndex == 0 || handle->fileIndex == fileIndex)) handle->numbered.line = 0;
 }
 
 void CFileHandleTable::CloseAll() {
@@ -214,15 +358,22 @@ int CQuorvex_Script::F_FileOpen(CValueList& args, CScriptValue& result) {
   } else if (mode == CFileHandle::kWrite) {
     opened = OpenForWriting(name, *handle);
   }
+  if (opened && mode != CFileHandle::kWrite) handle->fileIndex = FileIndexOf(handle->stream);
   result.SetInt(opened ? Files.Add(std::move(handle)) : -1);
   return 0;
 }
 
 int CQuorvex_Script::F_FileClose(CValueList& args, CScriptValue& result) {
   int n = args.GetAt(0).GetInt();
-  if (!Files.Get(n)) return FatalError(kHandleInvalid);
+  CFileHandle* handle = Files.Get(n);
+  if (!handle) return FatalError(kHandleInvalid);
+  // Closing writes what a writing stream still holds (a file opened for writing is put in
+  // place, under a number of its own).
+  const bool writes = handle->kind == CFileHandle::kFile && handle->mode != CFileHandle::kRead;
+  const unsigned long long written = handle->mode == CFileHandle::kAppend ? handle->fileIndex : 0;
   // A written file that could not be put in place is a failure, not a success.
   if (!Files.Close(n)) result.SetInt(0);
+  if (writes) Files.ForgetLines(written);
   return 0;
 }
 
@@ -231,19 +382,24 @@ int CQuorvex_Script::F_FileReadLine(CValueList& args, CScriptValue& result) {
   CStreamArg source;
   int state = source.OpenForReading(*this, args.GetAt(0));
   if (state <= 0) return state < 0 ? 1 : 0;
-  CScriptString line(kLineRoom);
-  char* buffer = line.GetBuffer(kLineRoom);
   if (args.GetCount() >= 2) {
     int wanted = args.GetAt(1).GetInt();
     if (wanted <= 0) {
-      rewind(source.stream);
+      rewind(source.Placed());
       return 0;
     }
-    if (!ReadNumberedLine(source, wanted, buffer)) {
+    std::string named;
+    std::string& text = source.record ? source.record->lineRoom : named;
+    if (!ReadNumberedLine(source.stream, source.record, wanted, text)) {
       SetError(-1);
       return 0;
     }
-  } else if (!ReadFileLine(buffer, kLineRoom, source.stream)) {
+    result.SetString(text.c_str());  // the line ends at a zero byte
+    return 0;
+  }
+  CScriptString line(kLineRoom);
+  char* buffer = line.GetBuffer(kLineRoom);
+  if (!ReadFileLine(buffer, kLineRoom, source.Placed())) {
     SetError(-1);
     return 0;
   }
@@ -264,7 +420,7 @@ int CQuorvex_Script::F_FileRead(CValueList& args, CScriptValue& result) {
   while (count > text.size() && text.size() <= static_cast<size_t>(TextLengthLimit())) {
     double left = count - text.size();
     size_t want = left < kReadChunk ? static_cast<size_t>(left) : kReadChunk;
-    size_t got = fread(chunk, 1, want, source.stream);
+    size_t got = fread(chunk, 1, want, source.Placed());
     text.append(chunk, got);
     if (got < want) break;
   }
@@ -292,6 +448,11 @@ int WriteText(CQuorvex_Script& script, CValueList& args, bool lineEnd) {
     ok = ok && fwrite("\r\n", 1, 2, target.stream) == 2;
   if (!target.record && fflush(target.stream) != 0) ok = false;
   if (!ok && target.record) target.record->writeFailed = true;
+  // What reaches the file (a file opened for writing gets it only when it is closed).
+  if (!target.record)
+    script.Files.ForgetLines(FileIndexOf(target.stream));
+  else if (target.record->mode == CFileHandle::kAppend)
+    script.Files.ForgetLines(target.record->fileIndex);
   return ok ? 1 : 0;
 }
 
@@ -395,12 +556,14 @@ int CQuorvex_Script::F_IniRead(CValueList& args, CScriptValue& result) {
 }
 
 int CQuorvex_Script::F_IniWrite(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   result.SetInt(WriteIniSafely(args.GetAt(0).GetString(), args.GetAt(1).GetString(), args.GetAt(2).GetString(),
                                args.GetAt(3).GetString()));
   return 0;
 }
 
 int CQuorvex_Script::F_IniDelete(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   result.SetInt(
       WriteIniSafely(args.GetAt(0).GetString(), args.GetAt(1).GetString(), args.GetAt(2).GetString(), nullptr));
   return 0;

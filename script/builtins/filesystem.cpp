@@ -137,12 +137,14 @@ bool ParseAttributeText(const char* text, DWORD& set, DWORD& clear) {
 }  // namespace
 
 int CQuorvex_Script::F_FileCopy(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();  // the built-ins that may write files: no line mark may trust them
   result.SetInt(FileCopyMovePattern(args.GetAt(0).GetString(), args.GetAt(1).GetString(),
                                     args.GetAt(2).GetInt() != 0, false));
   return 0;
 }
 
 int CQuorvex_Script::F_FileMove(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   result.SetInt(FileCopyMovePattern(args.GetAt(0).GetString(), args.GetAt(1).GetString(),
                                     args.GetAt(2).GetInt() != 0, true));
   return 0;
@@ -151,6 +153,7 @@ int CQuorvex_Script::F_FileMove(CValueList& args, CScriptValue& result) {
 int CQuorvex_Script::F_FileInstall(CValueList& args, CScriptValue& result) { return F_FileCopy(args, result); }
 
 int CQuorvex_Script::F_FileDelete(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   result.SetInt(FileDeletePattern(args.GetAt(0).GetString()));
   return 0;
 }
@@ -161,6 +164,7 @@ int CQuorvex_Script::F_FileExists(CValueList& args, CScriptValue& result) {
 }
 
 int CQuorvex_Script::F_FileRecycle(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   char full[MAX_PATH];
   result.SetInt(GetFullPathNoSlash(args.GetAt(0).GetString(), full) &&
                 ShellFileOperation(FO_DELETE, full, std::string(), FOF_ALLOWUNDO));
@@ -189,16 +193,19 @@ int CQuorvex_Script::F_DirCreate(CValueList& args, CScriptValue& result) {
 }
 
 int CQuorvex_Script::F_DirRemove(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   result.SetInt(DirRemoveHelper(args.GetAt(0).GetString(), args.GetAt(1).GetInt() != 0));
   return 0;
 }
 
 int CQuorvex_Script::F_DirCopy(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   result.SetInt(DirCopyHelper(args.GetAt(0).GetString(), args.GetAt(1).GetString(), args.GetAt(2).GetInt() != 0));
   return 0;
 }
 
 int CQuorvex_Script::F_DirMove(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   result.SetInt(DirMoveHelper(args.GetAt(0).GetString(), args.GetAt(1).GetString(), args.GetAt(2).GetInt() != 0));
   return 0;
 }
@@ -285,6 +292,7 @@ int CQuorvex_Script::F_FileGetTime(CValueList& args, CScriptValue& result) {
 }
 
 int CQuorvex_Script::F_FileSetTime(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   int type = args.GetAt(2).GetInt();
   if (type < 0 || type > 2) type = 0;
   FILETIME time;

@@ -22,6 +22,7 @@ std::string LinkName(const char* name) {
 }  // namespace
 
 int CQuorvex_Script::F_FileCreateShortcut(CValueList& args, CScriptValue& result) {
+  Files.ForgetLines();
   CComScope com;
   CComRef<IShellLinkA> link;
   CComRef<IPersistFile> file;
