@@ -759,6 +759,8 @@ private:
   BYTE quitPosted_ = 0;
   int hotKeyQueue_[kHotKeySlots] = {};
   int hotKeyRead_ = 0, hotKeyWrite_ = 0;
+  // By slot: the hotkey's function runs; it was pressed again meanwhile.
+  BYTE hotKeyRunning_[kHotKeySlots] = {}, hotKeyAgain_[kHotKeySlots] = {};
   int callColumn_ = -1;  // column of the built-in being called
   int callIndex_ = -1;   // its table index
   LONGLONG lastDrain_ = 0;  // QueryPerformanceCounter at the last drain
