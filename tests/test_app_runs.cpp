@@ -1,9 +1,12 @@
 // Runs of the real program that wait on something outside the script: a script hotkey held
-// down. Keys go through the X server as a person presses them.
+// down, windows of programs that answer late or not at all.
+// Keys go through the X server as a person presses them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/support/pindrel_process.h"
 #include "tests/support/robot_folder.h"
@@ -86,4 +89,67 @@ TEST_F(AppRunsWaiting, AScriptHotkeyHeldDownNeverRunsItsFunctionInsideItself) {
   EXPECT_TRUE(WaitForReport(twice, 5000));
   Press("ctrl+alt+j");
   EXPECT_EQ(app.WaitForExit(20000), 18);
+}
+
+// Controls that answer WM_GETTEXT 80 and 400 ms late give their texts to a search by text and to
+// WinGetText alike.
+TEST_F(AppRunsWaiting, ControlsThatAnswerLateGiveTheirTexts) {
+  TestTarget slow;
+  slow.set_slow_texts("80,400");
+  ASSERT_TRUE(slow.Start("Pindrel Slow Target", 520, 60));
+  folder.Write({"Reader", "None", "None", 0, 0, 1,
+                {"$found = WinExists(\"Pindrel Slow Target\", \"Slow 400\")",
+                 "$text = StringReplace(WinGetText(\"Pindrel Slow Target\"), @LF, \"|\")",
+                 kReport + std::string("$found & \" \" & $text)")}});
+  ASSERT_TRUE(app.Start("-a Reader"));
+  EXPECT_EQ(app.WaitForExit(60000), 18);
+  EXPECT_EQ(Report(), "1 Press|Ready|Slow 80|Slow 400|");
+}
+
+// A robot that waits in one line on a window of a program that stopped answering: the end key
+// ends the run at once, not when the wait gives up (5 s).
+TEST_F(AppRunsWaiting, TheEndKeyEndsALineWaitingOnAProgramThatDoesNotAnswer) {
+  const std::string hung = "\"Pindrel Hung Target\", \"\", ";
+  const std::string statements[] = {
+      "WinGetText(\"Pindrel Hung Target\")",
+      "WinExists(\"Pindrel Hung Target\", \"Ready\")",
+      "ControlGetText(" + hung + "\"Edit1\")",
+      "ControlSetText(" + hung + "\"Edit1\", \"set\")",
+      "ControlCommand(" + hung + "\"Edit1\", \"GetLineCount\", \"\")",
+      "ControlCommand(" + hung + "\"Edit1\", \"GetSelected\", \"\")",
+      "ControlCommand(" + hung + "\"Button1\", \"IsChecked\", \"\")",
+      "EnvUpdate()",
+  };
+  auto robot = [&](const std::string& statement) {
+    return RobotFixture("Looper", "Ctrl + Alt + W", "Ctrl + Alt + Q", 1, 0, 1,
+                        {kReport + std::string("\"looping\")"), "While 1", "  " + statement, "WEnd"});
+  };
+  folder.Write(robot(statements[0]));
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  // Each case's program is left as it is until the end: a hung one takes long to close.
+  std::vector<std::unique_ptr<TestTarget>> programs;
+  for (const std::string& statement : statements) {
+    SCOPED_TRACE(statement);
+    programs.push_back(std::make_unique<TestTarget>());
+    TestTarget* program = programs.back().get();
+    ASSERT_TRUE(program->Start("Pindrel Hung Target", 520, 60));
+    FocusTarget();
+    SendMessageA(target.Control(TestTarget::kEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    folder.Write(robot(statement));
+    PindrelProcess run;  // a second instance: it ends when the run it asked for is over
+    ASSERT_TRUE(run.Start("-a Looper"));
+    ASSERT_TRUE(WaitForReport("looping"));
+    PumpFor(300);  // the statement has run a few times
+    // Silent for longer than one wait of a send, shorter than the whole test.
+    ASSERT_TRUE(program->Hang(8000));
+    const long long pressed = NowMicroseconds();
+    Press("ctrl+alt+q");
+    const long code = run.WaitForExit(60000);
+    const long long took = (NowMicroseconds() - pressed) / 1000;
+    EXPECT_EQ(code, 18);
+    EXPECT_LT(took, 2500) << "milliseconds from the end key to the run's end";
+    HWND box = app.FindWindowOfProcess("#32770", "Internal Error");
+    ASSERT_EQ(box, nullptr) << PindrelProcess::BoxText(box);
+  }
 }

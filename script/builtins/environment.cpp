@@ -50,12 +50,13 @@ int CQuorvex_Script::F_EnvSet(CValueList& args, CScriptValue&) {
   return 0;
 }
 
-// ENVUPDATE: tells every top-level window that the environment changed.
+// ENVUPDATE: tells every top-level window that the environment changed; a program that does not
+// answer holds the broadcast back, but not the end key.
 int CQuorvex_Script::F_EnvUpdate(CValueList&, CScriptValue&) {
+  CWindowMessage message{HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Environment")};
+  message.flags = SMTO_BLOCK;
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Environment"), SMTO_BLOCK,
-                           15000, &answer))
-    SetError(1);
+  if (SendUnlessStopped(message, 15000, answer) != SendResult::kAnswered) SetError(1);
   return 0;
 }
 
