@@ -1,5 +1,5 @@
 // Runs of the real program that wait on something outside the script: a script hotkey held
-// down, windows of programs that answer late or not at all.
+// down, windows of programs that answer late or not at all, a clipboard another program holds.
 // Keys go through the X server as a person presses them.
 #include <gtest/gtest.h>
 
@@ -106,50 +106,69 @@ TEST_F(AppRunsWaiting, ControlsThatAnswerLateGiveTheirTexts) {
   EXPECT_EQ(Report(), "1 Press|Ready|Slow 80|Slow 400|");
 }
 
-// A robot that waits in one line on a window of a program that stopped answering: the end key
-// ends the run at once, not when the wait gives up (5 s).
+// A robot that waits on another program in one line: a window of a program that stopped
+// answering, or a clipboard that another program keeps open. The end key ends the run at once,
+// not when the wait gives up (5 s for a window, 2 s for each use of the clipboard).
 TEST_F(AppRunsWaiting, TheEndKeyEndsALineWaitingOnAProgramThatDoesNotAnswer) {
   const std::string hung = "\"Pindrel Hung Target\", \"\", ";
-  const std::string statements[] = {
-      "WinGetText(\"Pindrel Hung Target\")",
-      "WinExists(\"Pindrel Hung Target\", \"Ready\")",
-      "ControlGetText(" + hung + "\"Edit1\")",
-      "ControlSetText(" + hung + "\"Edit1\", \"set\")",
-      "ControlCommand(" + hung + "\"Edit1\", \"GetLineCount\", \"\")",
-      "ControlCommand(" + hung + "\"Edit1\", \"GetSelected\", \"\")",
-      "ControlCommand(" + hung + "\"Button1\", \"IsChecked\", \"\")",
-      "EnvUpdate()",
+  struct Case {
+    std::string statement;
+    bool clipboard;  // waits for the clipboard, not for the window
+  } cases[] = {
+      {"WinGetText(\"Pindrel Hung Target\")", false},
+      {"WinExists(\"Pindrel Hung Target\", \"Ready\")", false},
+      {"ControlGetText(" + hung + "\"Edit1\")", false},
+      {"ControlSetText(" + hung + "\"Edit1\", \"set\")", false},
+      {"ControlCommand(" + hung + "\"Edit1\", \"GetLineCount\", \"\")", false},
+      {"ControlCommand(" + hung + "\"Edit1\", \"GetSelected\", \"\")", false},
+      {"ControlCommand(" + hung + "\"Button1\", \"IsChecked\", \"\")", false},
+      {"EnvUpdate()", false},
+      {"$c = ClipGet() & ClipGet() & ClipGet()", true},
+      {"$c = ClipPut(\"a\") + ClipPut(\"b\") + ClipPut(\"c\")", true},
   };
   auto robot = [&](const std::string& statement) {
     return RobotFixture("Looper", "Ctrl + Alt + W", "Ctrl + Alt + Q", 1, 0, 1,
                         {kReport + std::string("\"looping\")"), "While 1", "  " + statement, "WEnd"});
   };
-  folder.Write(robot(statements[0]));
+  folder.Write(robot(cases[0].statement));
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(app.WaitForMainWindow());
+  HWND holder = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(holder, nullptr);
   // Each case's program is left as it is until the end: a hung one takes long to close.
   std::vector<std::unique_ptr<TestTarget>> programs;
-  for (const std::string& statement : statements) {
-    SCOPED_TRACE(statement);
-    programs.push_back(std::make_unique<TestTarget>());
-    TestTarget* program = programs.back().get();
-    ASSERT_TRUE(program->Start("Pindrel Hung Target", 520, 60));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    TestTarget* program = nullptr;
+    if (!c.clipboard) {
+      programs.push_back(std::make_unique<TestTarget>());
+      program = programs.back().get();
+      ASSERT_TRUE(program->Start("Pindrel Hung Target", 520, 60));
+    }
     FocusTarget();
     SendMessageA(target.Control(TestTarget::kEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    folder.Write(robot(statement));
+    folder.Write(robot(c.statement));
     PindrelProcess run;  // a second instance: it ends when the run it asked for is over
     ASSERT_TRUE(run.Start("-a Looper"));
     ASSERT_TRUE(WaitForReport("looping"));
     PumpFor(300);  // the statement has run a few times
-    // Silent for longer than one wait of a send, shorter than the whole test.
-    ASSERT_TRUE(program->Hang(8000));
+    if (c.clipboard) {
+      // Opened for a window: one opened for none can be taken over by another program that
+      // opens it for none.
+      ASSERT_TRUE(PumpUntil([&] { return OpenClipboard(holder) != FALSE; }, 5000));
+    } else {
+      // Silent for longer than one wait of a send, shorter than the whole test.
+      ASSERT_TRUE(program->Hang(8000));
+    }
     const long long pressed = NowMicroseconds();
     Press("ctrl+alt+q");
     const long code = run.WaitForExit(60000);
     const long long took = (NowMicroseconds() - pressed) / 1000;
+    if (c.clipboard) CloseClipboard();
     EXPECT_EQ(code, 18);
     EXPECT_LT(took, 2500) << "milliseconds from the end key to the run's end";
     HWND box = app.FindWindowOfProcess("#32770", "Internal Error");
     ASSERT_EQ(box, nullptr) << PindrelProcess::BoxText(box);
   }
+  DestroyWindow(holder);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "script/builtins/runstop.h"
 #include "script/osversion.h"
 #include "script/sysutil/sysutil.h"
 
@@ -18,7 +19,8 @@ namespace {
 // fails. Either way the whole use is tried again, every 10 ms, for up to two seconds.
 constexpr int kClipboardTries = 200;
 
-// Runs `use` with the clipboard open until it returns true; false when it never did.
+// Runs `use` with the clipboard open until it returns true; false when it never did, or when the
+// run is to stop first.
 template <typename Use>
 bool WithClipboard(Use use) {
   for (int tries = 0; tries < kClipboardTries; ++tries) {
@@ -27,7 +29,7 @@ bool WithClipboard(Use use) {
       CloseClipboard();
       if (done) return true;
     }
-    Sleep(10);
+    if (WaitUnlessStopped(10)) return false;
   }
   return false;
 }
