@@ -244,9 +244,6 @@ void StripCR(char* text);
 // Copies text with every LF turned into CR LF; the buffer holds the length plus the number
 // of line feeds plus one.
 void ExpandLF(const char* text, char* buffer);
-// Appends text to buffer (currently `length` characters) while the total stays within `limit`
-// characters; returns the new length.
-int AppendTextLimited(char* buffer, int length, const char* text, int limit);
 // Copies at most size - 1 characters and always terminates.
 void CopyTextLimited(char* buffer, const char* text, int size);
 // A copy on the heap (delete[] it).
