@@ -1,5 +1,6 @@
 // How soon a stop request that arrives through the message queue (as the end hotkey does) ends a
-// long-running built-in, and how long a deeply nested line takes to run or to be refused.
+// long-running built-in or one that waits on another program, and how long a deeply nested line
+// takes to run or to be refused.
 //
 // bench_stop_latency.exe [repeats]   (run under Wine by hand: scripts/bench.sh bench_stop_latency)
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "script/interpreter.h"
 #include "tests/support/input_recorder.h"
 #include "tests/support/test_support.h"
+#include "tests/support/test_target.h"
 
 using testing_support::NestedText;
 
@@ -93,6 +95,34 @@ int main(int argc, char** argv) {
       if (ms > worst) worst = ms;
     }
     std::printf("  %-70s %8.1f\n", line, worst);
+  }
+
+  // Built-ins that wait on another program: a window that looks at its messages only every 4 s
+  // (busy, never hung), and the clipboard held open by a window of this program.
+  {
+    std::printf("stop latency while a built-in waits on another program (ms, worst of %d):\n", repeats);
+    testing_support::TestTarget busy;
+    HWND holder = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    if (!busy.Start("Pindrel Bench Busy", 600, 100) || !busy.Hang(3600000, 4000) || !OpenClipboard(holder)) {
+      std::printf("  (no busy window or no clipboard: left out)\n");
+    } else {
+      const char* waiting[] = {
+          "WinGetText(\"Pindrel Bench Busy\")",
+          "ControlGetText(\"Pindrel Bench Busy\", \"\", \"Edit1\")",
+          "ControlSetText(\"Pindrel Bench Busy\", \"\", \"Edit1\", \"x\")",
+          "$c = ClipGet() & ClipGet() & ClipGet()",
+      };
+      for (const char* line : waiting) {
+        double worst = 0;
+        for (int i = 0; i < repeats; ++i) {
+          double ms = RunLine(line, 300);
+          if (ms > worst) worst = ms;
+        }
+        std::printf("  %-70s %8.1f\n", line, worst);
+      }
+      CloseClipboard();
+    }
+    DestroyWindow(holder);
   }
 
   // A stop that comes while slow lines run waits for the line in progress, and should wait for

@@ -242,8 +242,8 @@ public:
   // Whether the timer of the long wait's current part has signalled.
   bool WaitLongTimerFired() const;
   // One poll of a pending long wait: waits for messages until the nearest deadline (the wait's
-  // end, the adlib function's next turn, at most 10 ms), the last 2 ms precisely, and ends the
-  // wait when its deadline has come. Starts the next part when a part's timer has fired early.
+  // end, at most 10 ms), the last 2 ms precisely, and ends the wait when its deadline has come.
+  // Starts the next part when a part's timer has fired early.
   void PollLongWait();
   // The condition of a window wait (3 to 6) / process wait (9, 10): 1 met, 0 not yet, -1 after
   // an error report. Built by the window and process families.
@@ -759,6 +759,8 @@ private:
   BYTE quitPosted_ = 0;
   int hotKeyQueue_[kHotKeySlots] = {};
   int hotKeyRead_ = 0, hotKeyWrite_ = 0;
+  // By slot: the hotkey's function runs; it was pressed again meanwhile.
+  BYTE hotKeyRunning_[kHotKeySlots] = {}, hotKeyAgain_[kHotKeySlots] = {};
   int callColumn_ = -1;  // column of the built-in being called
   int callIndex_ = -1;   // its table index
   LONGLONG lastDrain_ = 0;  // QueryPerformanceCounter at the last drain

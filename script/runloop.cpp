@@ -182,6 +182,11 @@ bool CQuorvex_Script::DrainMessages() {
 }
 
 void CQuorvex_Script::QueueHotKey(int id) {
+  if (id < 0 || id >= kHotKeySlots) return;
+  if (hotKeyRunning_[id]) {
+    hotKeyAgain_[id] = 1;  // pressed while its function runs: once more when it returns
+    return;
+  }
   int next = (hotKeyWrite_ + 1) % kHotKeySlots;
   if (next == hotKeyRead_) return;  // full: the press is dropped
   hotKeyQueue_[hotKeyWrite_] = id;
@@ -193,9 +198,21 @@ bool CQuorvex_Script::HandleHotKey() {
   int id = hotKeyQueue_[hotKeyRead_];
   hotKeyRead_ = (hotKeyRead_ + 1) % kHotKeySlots;
   if (id < 0 || id >= kHotKeySlots || !HotKeys[id]) return false;
+  // A script hotkey's function never runs inside itself (a held key repeats its press many times
+  // a second): a press that comes while it runs runs it once more after it returns.
+  if (hotKeyRunning_[id]) {
+    hotKeyAgain_[id] = 1;
+    return false;
+  }
   int funcLine, paramCount, endFuncLine;
   if (!FindUserFunction(HotKeys[id]->function, funcLine, paramCount, endFuncLine)) return false;
-  RunAsideFunction(funcLine + 1);
+  hotKeyRunning_[id] = 1;
+  const bool ended = RunAsideFunction(funcLine + 1);
+  hotKeyRunning_[id] = 0;
+  if (hotKeyAgain_[id]) {
+    hotKeyAgain_[id] = 0;
+    if (!ended) QueueHotKey(id);
+  }
   return true;
 }
 

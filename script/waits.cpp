@@ -17,8 +17,13 @@ constexpr unsigned kSignalSlots = 64;
 std::atomic<unsigned> g_WaitLongSignals[kSignalSlots];
 std::atomic<unsigned> g_WaitLongGenerations{0};
 
-void CALLBACK WaitLongTimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-  const unsigned fired = static_cast<unsigned>(user);
+// Killed synchronously: once the run has killed it, its callback does not run any more.
+constexpr UINT kTimerFlags = TIME_ONESHOT | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS;
+
+}  // namespace
+
+void CALLBACK WaitLongTimerSignal(UINT, UINT, DWORD_PTR generation, DWORD_PTR, DWORD_PTR) {
+  const unsigned fired = static_cast<unsigned>(generation);
   std::atomic<unsigned>& slot = g_WaitLongSignals[fired % kSignalSlots];
   unsigned seen = slot.load(std::memory_order_relaxed);
   // A timer of an earlier wait that comes late never hides a newer one's signal.
@@ -27,16 +32,11 @@ void CALLBACK WaitLongTimerProc(UINT, UINT, DWORD_PTR user, DWORD_PTR, DWORD_PTR
   }
 }
 
-// Killed synchronously: once the run has killed it, its callback does not run any more.
-constexpr UINT kTimerFlags = TIME_ONESHOT | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS;
-
-}  // namespace
-
 bool CQuorvex_Script::ArmWaitLongTimer(UINT delay) {
   unsigned generation = g_WaitLongGenerations.fetch_add(1, std::memory_order_relaxed) + 1;
   if (generation == 0) generation = g_WaitLongGenerations.fetch_add(1, std::memory_order_relaxed) + 1;  // 0 is none
   UINT resolution = WaitLongResolution ? WaitLongResolution : 1;
-  UINT timer = g_WaitLongSetTimer(delay, resolution, WaitLongTimerProc, generation, kTimerFlags);
+  UINT timer = timeSetEvent(delay, resolution, WaitLongTimerSignal, generation, kTimerFlags);
   if (!timer) return false;
   WaitLongTimer = timer;
   WaitLongGeneration = generation;
@@ -81,11 +81,6 @@ void CQuorvex_Script::PollLongWait() {
   if (WaitLongDeadline) {
     LONGLONG ms = remaining / ticksPerMs - 2;
     if (ms < wait) wait = static_cast<DWORD>(ms);
-  }
-  if (AdlibOn && !Run.AdlibRunning) {
-    DWORD since = timeGetTime() - AdlibLastTime;
-    DWORD due = since >= AdlibPeriod ? 0 : AdlibPeriod - since;
-    if (due < wait) wait = due;
   }
   // Any message ends the sleep early: the end hotkey stops the run at once.
   MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);

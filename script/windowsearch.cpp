@@ -180,7 +180,7 @@ bool CQuorvex_Script::WindowTitleMatches(HWND window) {
 
 bool CQuorvex_Script::WindowTextMatches(HWND window) {
   if (Search.Text.IsEmpty()) return true;
-  if (WinTextMatchMode == 1 && !Search.Silent.Answers(window)) return false;
+  if (WinTextMatchMode == 1 && !Search.Silent.Ping(window)) return false;
   ChildTextEnum e = {Search.Text, WinDetectHiddenText == 1, WinTextMatchMode == 2, &Search.Silent, false, {}};
   EnumChildWindows(window, MatchChildTextProc, reinterpret_cast<LPARAM>(&e));
   return e.matched;

@@ -58,28 +58,15 @@ void ExpectLongWaitAtRest(const CQuorvex_Script& script) {
   EXPECT_EQ(script.WaitLongResolution, 0u);
 }
 
-// The first long-wait timer started while `g_captureTimer` is set: its callback is called again by
-// hand, later, as a callback that comes late would be.
-bool g_captureTimer = false;
-LPTIMECALLBACK g_lateCallback = nullptr;
-UINT g_lateTimer = 0;
-DWORD_PTR g_lateUser = 0;
-MMRESULT WINAPI CapturingSetTimer(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user, UINT flags) {
-  MMRESULT timer = timeSetEvent(delay, resolution, callback, user, flags);
-  if (g_captureTimer) {
-    g_captureTimer = false;
-    g_lateCallback = callback;
-    g_lateTimer = timer;
-    g_lateUser = user;
-  }
-  return timer;
-}
+// The generation of an earlier wait's timer: its callback is called again by hand, later, as a
+// callback that comes late would be.
+unsigned g_lateGeneration = 0;
 
 // What the wait in progress held just after the late callback came.
 bool g_pendingAfterLate = false, g_resolutionAfterLate = false;
 void CALLBACK FireLateCallback(HWND, UINT, UINT_PTR timer, DWORD) {
   KillTimer(nullptr, timer);
-  g_lateCallback(g_lateTimer, 0, g_lateUser, 0, 0);
+  WaitLongTimerSignal(0, 0, g_lateGeneration, 0, 0);
   g_pendingAfterLate = g_stopScript->WaitLongPending != 0;
   g_resolutionAfterLate = g_stopScript->WaitLongResolution != 0;
 }
@@ -189,17 +176,15 @@ TEST(RobotKeys, LongWaitBeyondOneTimerRunsInParts) {
 
 TEST(RobotKeys, ATimerOfAnEarlierWaitThatFiresLateNeitherEndsNorLengthensTheNext) {
   ScriptHarness harness;
-  g_WaitLongSetTimer = CapturingSetTimer;
-  g_captureTimer = true;
   RunTimed(harness, "WAITLONG(30)");
-  ASSERT_NE(g_lateCallback, nullptr);
+  g_lateGeneration = harness.script().WaitLongGeneration;
+  ASSERT_NE(g_lateGeneration, 0u);
   // The next wait is 100 ms old when the earlier one's timer fires again.
   g_stopScript = &harness.script();
   SetTimer(nullptr, 0, 100, FireLateCallback);
   DWORD start = timeGetTime();
   harness.Run("WAITLONG(300)\n$after = 1");
   DWORD took = timeGetTime() - start;
-  g_WaitLongSetTimer = timeSetEvent;
   EXPECT_TRUE(g_pendingAfterLate);
   EXPECT_TRUE(g_resolutionAfterLate);
   EXPECT_GE(took, 299u);

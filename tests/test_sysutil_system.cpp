@@ -70,7 +70,7 @@ TEST(SysutilProcess, AnUnansweringWindowOfThisProgramIsNotKilled) {
   EXPECT_FALSE(CloseWindowOrKill(window));
   // Still running: this line is reached, and the window is still there.
   EXPECT_TRUE(IsWindow(window));
-  EXPECT_TRUE(IsWindowHung(window, 200));
+  EXPECT_FALSE(PingWindow(window, 200));
   SetEvent(release);
   busy.join();
   CloseHandle(release);
@@ -212,7 +212,7 @@ TEST(SysutilWindows, TextsAndClassesOfChildren) {
             "Edit\nListBox\nComboBox\nEdit\nButton\nmsctls_statusbar32\n");
   EXPECT_STREQ(GetWindowTextAll(nullptr, true), "");  // no window: not every top-level window
   EXPECT_STREQ(GetWindowClassList(nullptr), "");
-  EXPECT_FALSE(IsWindowHung(target.hwnd(), 1000));
+  EXPECT_TRUE(PingWindow(target.hwnd(), 1000));
 }
 
 TEST(SysutilMouse, ButtonsAndWheelReachTheWindow) {

@@ -26,8 +26,12 @@ HWND FindTargetControl(CQuorvex_Script& script, const CValueList& args) {
 
 // A control's text through WM_GETTEXT (which crosses processes); "" when it has none.
 std::string ControlText(HWND control) {
-  std::vector<char> text(kTextLimit + 1);
-  if (!SendOr(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), 0)) return std::string();
+  std::vector<char> text(kTextLimit + 1, '\0');
+  CWindowMessage message{control, WM_GETTEXT, text.size()};
+  message.out = text.data();
+  message.size = text.size();
+  LRESULT copied;
+  if (!SendToWindow(message, copied) || !copied) return std::string();
   text[kTextLimit] = '\0';
   return text.data();
 }
@@ -81,13 +85,15 @@ bool StatusBarPartText(HWND bar, int part, std::string& text) {
     std::vector<char> buffer(size + 1, '\0');
     LRESULT ignored;
     SIZE_T copied = 0;
-    if (SendToWindow(bar, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(remote), ignored) &&
-        ReadProcessMemory(process, remote, buffer.data(), size, &copied)) {
+    const bool answered =
+        SendToWindow(bar, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(remote), ignored);
+    if (answered && ReadProcessMemory(process, remote, buffer.data(), size, &copied)) {
       buffer[size - 1] = '\0';
       text = buffer.data();
       read = true;
     }
-    release(process, remote, 0, MEM_RELEASE);
+    // A status bar that did not answer may still write into the block later: it stays.
+    if (answered) release(process, remote, 0, MEM_RELEASE);
   }
   CloseHandle(process);
   return read;
@@ -188,7 +194,7 @@ int CQuorvex_Script::F_ControlSetText(CValueList& args, CScriptValue& result) {
   }
   CAttachedInput attached(Search.FoundWindow);
   LRESULT set;
-  if (!SendToWindow(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args.GetAt(3).GetString()), set) || set != TRUE)
+  if (!SendTextToWindow(control, WM_SETTEXT, 0, args.GetAt(3).GetString(), set) || set != TRUE)
     result.SetInt(0);
   return 0;
 }
@@ -320,10 +326,13 @@ public:
 
 private:
   void Fail() { script_.SetError(1); }
-  LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendOr(control_, message, wParam, lParam, -1);
+  // The answer of a message to the control, -1 when it did not answer.
+  LRESULT Send(UINT message, WPARAM wParam = 0) { return SendOr(control_, message, wParam, 0, -1); }
+  // The same with lParam pointing at (a copy of) the option's text.
+  LRESULT SendOption(UINT message, WPARAM wParam = 0) {
+    LRESULT answer;
+    return SendTextToWindow(control_, message, wParam, option_.GetString(), answer) ? answer : -1;
   }
-  LPARAM OptionText() const { return reinterpret_cast<LPARAM>(option_.GetString()); }
   void PostKey(int vk);
   void Click();
   void AddString();
@@ -331,8 +340,9 @@ private:
   void FindString();
   void SetCurrentSelection();
   void SelectString();
-  // Selects an item of a combo box or list box and tells the parent as a user's choice would.
-  void Select(int kind, UINT comboMessage, UINT listMessage, WPARAM wParam, LPARAM lParam);
+  // Selects an item of a combo box or list box (by the option's text when `byText`) and tells the
+  // parent as a user's choice would.
+  void Select(int kind, UINT comboMessage, UINT listMessage, WPARAM wParam, bool byText);
   void GetCurrentSelection();
   void GetSelected();
   void GetCurrentCol();
@@ -394,7 +404,7 @@ void CControlCommand::Run(const char* command) {
   } else if (_stricmp(command, "GETCURRENTLINE") == 0) {
     result_.SetInt(static_cast<int>(Send(EM_LINEFROMCHAR, static_cast<WPARAM>(-1))) + 1);
   } else if (_stricmp(command, "EDITPASTE") == 0) {
-    Send(EM_REPLACESEL, TRUE, OptionText());
+    SendOption(EM_REPLACESEL, TRUE);
   } else {
     Fail();
   }
@@ -417,7 +427,7 @@ void CControlCommand::Click() {
 void CControlCommand::AddString() {
   ListKind kind = KindOf(id_, "Combo", "List");
   if (kind == kNoList) return;
-  LRESULT added = Send(kind == kCombo ? CB_ADDSTRING : LB_ADDSTRING, 0, OptionText());
+  LRESULT added = SendOption(kind == kCombo ? CB_ADDSTRING : LB_ADDSTRING);
   if (added < 0) Fail();  // CB_ERR, CB_ERRSPACE (and LB_ alike)
 }
 
@@ -433,22 +443,23 @@ void CControlCommand::FindString() {
     Fail();
     return;
   }
-  LRESULT found = Send(kind == kCombo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, 1, OptionText());
+  LRESULT found = SendOption(kind == kCombo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, 1);
   result_.SetInt(found < 0 ? -1 : static_cast<int>(found));
   if (found < 0) Fail();
 }
 
 void CControlCommand::SetCurrentSelection() {
-  Select(KindOf(id_, "Combo", "List"), CB_SETCURSEL, LB_SETCURSEL, static_cast<WPARAM>(option_.GetInt()), 0);
+  Select(KindOf(id_, "Combo", "List"), CB_SETCURSEL, LB_SETCURSEL, static_cast<WPARAM>(option_.GetInt()), false);
 }
 
 void CControlCommand::SelectString() {
-  Select(KindOf(id_, "ComboBox", "ListBox"), CB_SELECTSTRING, LB_SELECTSTRING, 1, OptionText());
+  Select(KindOf(id_, "ComboBox", "ListBox"), CB_SELECTSTRING, LB_SELECTSTRING, 1, true);
 }
 
-void CControlCommand::Select(int kind, UINT comboMessage, UINT listMessage, WPARAM wParam, LPARAM lParam) {
+void CControlCommand::Select(int kind, UINT comboMessage, UINT listMessage, WPARAM wParam, bool byText) {
   if (kind == kNoList) return;
-  if (Send(kind == kCombo ? comboMessage : listMessage, wParam, lParam) < 0) {
+  const UINT message = kind == kCombo ? comboMessage : listMessage;
+  if ((byText ? SendOption(message, wParam) : Send(message, wParam)) < 0) {
     Fail();
     return;
   }
@@ -470,10 +481,12 @@ void CControlCommand::GetCurrentSelection() {
   }
   // Read as UTF-16: the ANSI form of these messages loses the text between processes under Wine.
   std::vector<wchar_t> wide(static_cast<size_t>(length) + 1, L'\0');
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutW(control_, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(index),
-                           reinterpret_cast<LPARAM>(wide.data()), SMTO_ABORTIFHUNG, 5000, &copied) ||
-      static_cast<LRESULT>(copied) < 0) {
+  CWindowMessage message{control_, static_cast<UINT>(combo ? CB_GETLBTEXT : LB_GETTEXT), static_cast<WPARAM>(index)};
+  message.out = wide.data();
+  message.size = wide.size() * sizeof(wchar_t);
+  message.wide = true;
+  LRESULT copied;
+  if (!SendToWindow(message, copied) || copied < 0) {
     Fail();
     return;
   }
@@ -515,8 +528,11 @@ void CControlCommand::GetLine() {
   }
   std::vector<char> text(kLineLimit + 1, '\0');
   *reinterpret_cast<WORD*>(text.data()) = kLineLimit;  // EM_GETLINE reads its room from the buffer
-  LRESULT copied = Send(EM_GETLINE, static_cast<WPARAM>(option_.GetInt() - 1), reinterpret_cast<LPARAM>(text.data()));
-  if (copied <= 0) {  // an empty line: no text either
+  CWindowMessage message{control_, EM_GETLINE, static_cast<WPARAM>(option_.GetInt() - 1)};
+  message.in = message.out = text.data();
+  message.size = text.size();
+  LRESULT copied;
+  if (!SendToWindow(message, copied) || copied <= 0) {  // an empty line: no text either
     result_.SetString("");
     Fail();
     return;

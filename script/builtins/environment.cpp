@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "script/builtins/runstop.h"
 #include "script/osversion.h"
 #include "script/sysutil/sysutil.h"
 
@@ -18,7 +19,8 @@ namespace {
 // fails. Either way the whole use is tried again, every 10 ms, for up to two seconds.
 constexpr int kClipboardTries = 200;
 
-// Runs `use` with the clipboard open until it returns true; false when it never did.
+// Runs `use` with the clipboard open until it returns true; false when it never did, or when the
+// run is to stop first.
 template <typename Use>
 bool WithClipboard(Use use) {
   for (int tries = 0; tries < kClipboardTries; ++tries) {
@@ -27,7 +29,7 @@ bool WithClipboard(Use use) {
       CloseClipboard();
       if (done) return true;
     }
-    Sleep(10);
+    if (WaitUnlessStopped(10)) return false;
   }
   return false;
 }
@@ -50,12 +52,13 @@ int CQuorvex_Script::F_EnvSet(CValueList& args, CScriptValue&) {
   return 0;
 }
 
-// ENVUPDATE: tells every top-level window that the environment changed.
+// ENVUPDATE: tells every top-level window that the environment changed; a program that does not
+// answer holds the broadcast back, but not the end key.
 int CQuorvex_Script::F_EnvUpdate(CValueList&, CScriptValue&) {
+  CWindowMessage message{HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Environment")};
+  message.flags = SMTO_BLOCK;
   DWORD_PTR answer = 0;
-  if (!SendMessageTimeoutA(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>("Environment"), SMTO_BLOCK,
-                           15000, &answer))
-    SetError(1);
+  if (SendUnlessStopped(message, 15000, answer) != SendResult::kAnswered) SetError(1);
   return 0;
 }
 

@@ -12,7 +12,6 @@
 #include "script/sysutil/sysutil.h"
 
 UINT g_WaitLongPartLimit = 0xFFFFFFFF;
-MMRESULT(WINAPI* g_WaitLongSetTimer)(UINT, UINT, LPTIMECALLBACK, DWORD_PTR, UINT) = timeSetEvent;
 
 namespace {
 

@@ -9,7 +9,6 @@
 // smaller) runs as a chain of timers. Tests make it short to see the chain work.
 extern UINT g_WaitLongPartLimit;
 
-// The call that starts a long wait's timer (timeSetEvent). Tests wrap it to call a timer's
-// callback again later, as a late callback would.
-extern MMRESULT(WINAPI* g_WaitLongSetTimer)(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWORD_PTR user,
-                                            UINT flags);
+// The callback of a long wait's timers: records that the timer of that generation (its user
+// value) has fired, which the run's own thread looks for.
+void CALLBACK WaitLongTimerSignal(UINT timer, UINT, DWORD_PTR generation, DWORD_PTR, DWORD_PTR);

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 #include "script/scriptvalue.h"
 #include "script/sysutil/sysutil.h"
 
@@ -23,16 +25,25 @@ private:
   HWND window_;
 };
 
-// A message sent to a window of any program; a hung window gives up after 5 s. False when the
-// message was not answered.
-inline bool SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
+// A message sent once to a window of any program (SendUnlessStopped): false when it was not
+// answered within 5 s, or when the run is to stop first.
+inline bool SendToWindow(const CWindowMessage& message, LRESULT& answer) {
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result)) {
-    answer = 0;
-    return false;
-  }
-  answer = static_cast<LRESULT>(result);
-  return true;
+  const bool answered = SendUnlessStopped(message, kWindowPatienceMs, result) == SendResult::kAnswered;
+  answer = answered ? static_cast<LRESULT>(result) : 0;
+  return answered;
+}
+
+inline bool SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& answer) {
+  return SendToWindow(CWindowMessage{window, message, wParam, lParam}, answer);
+}
+
+// With lParam pointing at a copy of the text (its terminator included).
+inline bool SendTextToWindow(HWND window, UINT message, WPARAM wParam, const char* text, LRESULT& answer) {
+  CWindowMessage m{window, message, wParam};
+  m.in = text;
+  m.size = strlen(text) + 1;
+  return SendToWindow(m, answer);
 }
 
 // The answer of a message, or `failed` when it was not answered.

@@ -155,23 +155,47 @@ void MouseWheelTurn(const char* direction);
 
 // --- Windows --------------------------------------------------------------------------------
 
-// How long a window is given to answer a message that the engine sends it to read or search
-// windows: one that has not answered by then counts as hung. The message is sent again in short
-// slices meanwhile, and a stop request of the run in progress ends the wait early.
+// How long a window is given to answer a message that the engine sends it: one that has not
+// answered by then counts as not answering.
 constexpr UINT kWindowPatienceMs = 5000;
+
+// A message for a window of any program.
+struct CWindowMessage {
+  HWND window = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  // With `in` or `out`, lParam points at `size` bytes of the send's own instead: a copy of `in`
+  // (zeros without it), copied to `out` once the window has answered.
+  const void* in = nullptr;
+  void* out = nullptr;
+  size_t size = 0;
+  bool wide = false;              // SendMessageTimeoutW rather than A
+  UINT flags = SMTO_ABORTIFHUNG;  // of SendMessageTimeout
+};
+
+enum class SendResult { kAnswered, kNotAnswered, kStopped };
+
+// Sends the message once and waits up to `patienceMs` for the answer (abort-if-hung as the flags
+// say) while the run in progress stays stoppable: the message goes out from a worker thread, and
+// this thread watches the stop request meanwhile (and answers messages sent to it). A stop request
+// ends the wait at once (kStopped; nothing is sent when it came before); the worker keeps the
+// bytes lParam points at until the window has answered or the patience has run out. A window of
+// this thread is called directly.
+SendResult SendUnlessStopped(const CWindowMessage& message, UINT patienceMs, DWORD_PTR& answer);
 
 // The threads that did not answer during one walk over windows: their other windows are passed
 // over without another message, so a program that does not answer costs one wait per walk, not
 // one per window.
 class CSilentThreads {
 public:
-  // SendMessageTimeoutA (abort if hung) with kWindowPatienceMs as above, unless the window's
-  // thread has not answered before; false when the message was not sent or not answered.
-  bool Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& answer);
-  // True when the window answers WM_NULL (as Send).
-  bool Answers(HWND window) {
+  // SendUnlessStopped with kWindowPatienceMs, unless the window's thread has not answered
+  // before; false when the message was not sent or not answered.
+  bool Send(const CWindowMessage& message, DWORD_PTR& answer);
+  // Sends WM_NULL (as Send): true when the window answered it.
+  bool Ping(HWND window) {
     DWORD_PTR answer;
-    return Send(window, WM_NULL, 0, 0, answer);
+    return Send(CWindowMessage{window, WM_NULL}, answer);
   }
   // The window's text through WM_GETTEXT (as Send), up to 32767 characters; false (and an
   // empty text) when it did not answer.
@@ -182,10 +206,11 @@ private:
   std::vector<DWORD> threads_;
 };
 
-// True when the window does not answer WM_NULL within timeoutMs (sent as CSilentThreads sends,
-// so a stop request ends the wait early: the window then counts as hung).
-bool IsWindowHung(HWND window, UINT timeoutMs);
-// Attaches (or detaches) this thread's input to the window's thread; not to a hung window.
+// Sends WM_NULL (SendUnlessStopped): true when the window answered within patienceMs; false when
+// it did not, or when a stop request of the run ended the wait first.
+bool PingWindow(HWND window, UINT patienceMs);
+// Attaches (or detaches) this thread's input to the window's thread; not to a window that does
+// not answer (PingWindow with kWindowPatienceMs).
 void AttachToWindowThread(HWND window, bool attach);
 // The texts of the window's children, one a line ("\n" after each), up to 32767 characters.
 // Children that do not answer are passed over (CSilentThreads); the walk ends early on a stop
@@ -218,9 +243,6 @@ void StripCR(char* text);
 // Copies text with every LF turned into CR LF; the buffer holds the length plus the number
 // of line feeds plus one.
 void ExpandLF(const char* text, char* buffer);
-// Appends text to buffer (currently `length` characters) while the total stays within `limit`
-// characters; returns the new length.
-int AppendTextLimited(char* buffer, int length, const char* text, int limit);
 // Copies at most size - 1 characters and always terminates.
 void CopyTextLimited(char* buffer, const char* text, int size);
 // A copy on the heap (delete[] it).

@@ -20,13 +20,6 @@ void ExpandLF(const char* text, char* buffer) {
   *out = '\0';
 }
 
-int AppendTextLimited(char* buffer, int length, const char* text, int limit) {
-  if (text)
-    while (length < limit && *text) buffer[length++] = *text++;
-  buffer[length] = '\0';
-  return length;
-}
-
 void CopyTextLimited(char* buffer, const char* text, int size) {
   if (size <= 0) return;
   int i = 0;

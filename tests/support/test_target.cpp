@@ -29,7 +29,7 @@ bool TestTarget::Start(const std::string& title, int x, int y, bool withMenu) {
 
   std::string cmd = "\"" + ProgramFolder() + "\\pindrel_target.exe\" --log \"" + log_ + "\" --title \"" + title +
                     "\" --x " + std::to_string(x) + " --y " + std::to_string(y) + (withMenu ? " --menu 1" : "") +
-                    (extra_ ? " --extra 1" : "");
+                    (extra_ ? " --extra 1" : "") + (slow_.empty() ? "" : " --slow " + slow_);
   if (!StartProcess(cmd, process_, pid_)) return false;
 
   bool up = PumpUntil(

@@ -32,6 +32,8 @@ public:
   bool Start(const std::string& title = "Pindrel Test Target", int x = 100, int y = 100, bool withMenu = false);
   // Also a tab control and a check box, and the controls' notifications in the log.
   void set_extra(bool extra) { extra_ = extra; }
+  // Also children that give their text that many milliseconds late ("80,400": "Slow 80", "Slow 400").
+  void set_slow_texts(const std::string& delays) { slow_ = delays; }
   void Stop();
 
   HWND hwnd() const { return hwnd_; }
@@ -63,6 +65,7 @@ private:
   POINT origin_ = {0, 0};
   size_t skip_ = 0;  // events cleared by ClearLog
   bool extra_ = false;
+  std::string slow_;
 };
 
 }  // namespace testing_support

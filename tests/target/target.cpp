@@ -7,6 +7,9 @@
 // With --extra the window also has a tab control and a check box, and logs the notifications
 // its controls send it: "<microseconds> <control> WM_COMMAND <notification code> 0".
 //
+// With --slow 80,400 the window also has one child per number, "Slow 80" and "Slow 400", that
+// answers WM_GETTEXT only after that many milliseconds, as a control of a busy program does.
+//
 // WM_APP+1 posted to the main window makes the program stop answering for wParam milliseconds,
 // as a hung program does; with lParam it looks at its messages every lParam milliseconds, as a
 // busy program does that answers late but never counts as hung.
@@ -136,6 +139,11 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
+LRESULT CALLBACK SlowTextProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_GETTEXT) Sleep(static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
 const char* Arg(int argc, char** argv, const char* name, const char* fallback) {
   for (int i = 1; i + 1 < argc; ++i)
     if (strcmp(argv[i], name) == 0) return argv[i + 1];
@@ -205,6 +213,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       SendMessageA(g_tab, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
     }
     g_check = child("BUTTON", "Tick", BS_AUTOCHECKBOX | WS_TABSTOP, 220, 160, 100, 24, 107);
+  }
+  WNDCLASSA slow = {};
+  slow.lpfnWndProc = SlowTextProc;
+  slow.hInstance = instance;
+  slow.lpszClassName = "PindrelSlowText";
+  RegisterClassA(&slow);
+  int slowChildren = 0;
+  for (const char* ms = Arg(__argc, __argv, "--slow", ""); *ms; ++slowChildren) {
+    char text[32];
+    char* end;
+    const long delay = strtol(ms, &end, 10);
+    ms = end;
+    snprintf(text, sizeof text, "Slow %ld", delay);
+    HWND c = child(slow.lpszClassName, text, 0, 340, 200 + 28 * slowChildren, 120, 24, 110 + slowChildren);
+    SetWindowLongPtrA(c, GWLP_USERDATA, delay);
+    if (*ms == ',') ++ms;
+    else break;
   }
   for (const char* item : {"one", "two", "three"}) {
     SendMessageA(g_list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
