@@ -3,6 +3,9 @@
 // each driven through X (xdotool) into Wine's Notepad or the logging target window.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -265,4 +268,94 @@ TEST(KeysUpGate, HoldsTheFirstEffectUntilTheKeysAreUpOrItsTimeIsOver) {
     EXPECT_EQ(rec.events, Seq("wait 5, down 65, mouse 2 0 0 0"));
     EXPECT_EQ(firstEffect >= 250, held) << firstEffect << " ms";
   }
+}
+
+namespace {
+
+// A robot file that plays in the background ("Run clicks at background") and at a faster speed
+// when asked.
+void WriteRobot(const RobotFolder& folder, const RobotFixture& robot, bool background, bool faster) {
+  std::string text = RobotFileText(robot);
+  auto set = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  if (background) set("RunAtBackground=0", "RunAtBackground=1");
+  if (faster) set("OriginalSpeed=1", "OriginalSpeed=0");
+  WriteFileBytes(folder.File(robot.name), text);
+}
+
+// The processor time the threads of a process have used so far, in ms. (Wine gives another
+// process's own times as nothing; its threads' times are the system's.)
+double ProcessorMs(DWORD pid) {
+  double ms = 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid) continue;
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+    FILETIME created, exited, kernel, user;
+    if (thread && GetThreadTimes(thread, &created, &exited, &kernel, &user)) {
+      auto toMs = [](FILETIME t) { return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
+      ms += toMs(kernel) + toMs(user);
+    }
+    if (thread) CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return ms;
+}
+
+}  // namespace
+
+// The robot clicks left and then right in its own window while the user's pointer rests on the
+// user's window: each click returns the pointer and the focus to the user, and the user's window
+// never takes the returns for a double click.
+TEST_F(PlayedInput, BackgroundClicksReturnToTheUserWithoutADoubleClick) {
+  TestTarget user, robots;
+  ASSERT_TRUE(user.Start("Pindrel User Window", 20, 60));
+  ASSERT_TRUE(robots.Start("Pindrel Robot Window", 700, 60));
+  const POINT rest = user.ScreenPoint(300, 200), there = robots.ScreenPoint(300, 200);
+  WriteRobot(folder,
+             {"Background", "None", "None", 0, 0, 1,
+              {At("MouseMove", there), "MouseClick(\"left\", 1)", At("MouseMove", there), "MouseClick(\"right\", 1)"}},
+             true, false);
+  Front(user.hwnd());
+  Xdo("mousemove " + std::to_string(rest.x) + " " + std::to_string(rest.y));
+  PumpFor(600);  // beyond the double-click time of any click before
+  user.ClearLog();
+  ASSERT_TRUE(app.Start("-a Background"));
+  EXPECT_EQ(app.WaitForExit(20000), 18);
+  EXPECT_TRUE(robots.WaitForMessages("WM_RBUTTONUP", 1));
+  std::vector<std::string> clicks;
+  for (const std::string& line : user.EventLines())
+    if (line.find("BUTTON") != std::string::npos) clicks.push_back(line);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"main WM_LBUTTONDOWN 300 200", "main WM_LBUTTONUP 300 200"}));
+  POINT pointer = {0, 0};
+  GetCursorPos(&pointer);
+  EXPECT_EQ(pointer.x, rest.x);
+  EXPECT_EQ(pointer.y, rest.y);
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == user.hwnd(); }, 3000)) << "the focus is the user's again";
+}
+
+// A robot repeated until stopped whose lines are all left out at the faster speed (a line marked
+// for it, a short wait) has nothing to play in a pass: it waits for the end key without keeping a
+// processor busy.
+TEST_F(PlayedInput, ARobotWithNothingToPlayAtTheFasterSpeedRepeatsWithoutSpinning) {
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Idle Robot", 20, 60));
+  WriteRobot(folder,
+             {"Idle", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 1, 1,
+              {"MouseMove(10, 10)=> [remove on faster speed]", "WAIT(100)"}},
+             true, true);
+  StartApp();
+  Front(target.hwnd());
+  Xdo(kStartPresses[0]);
+  ASSERT_TRUE(PumpUntil([] { return !KeyTaken("Ctrl + Alt + Y"); }, 10000)) << "the run began";
+  PumpFor(300);
+  const double before = ProcessorMs(app.pid());
+  PumpFor(1000);
+  const double used = ProcessorMs(app.pid()) - before;
+  EXPECT_LT(used, 200) << "ms of processor time in one second";
+  Front(target.hwnd());
+  Xdo("keydown ctrl+alt+e sleep 0.3 keyup ctrl+alt+e");
+  EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
 }
