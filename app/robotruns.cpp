@@ -8,9 +8,6 @@
 
 #include "app/quorvexapp.h"
 #include "app/quorvexdlg.h"
-
-#include <mmsystem.h>
-
 #include "app/runkeywatch.h"
 #include "res/resource.h"
 #include "robot/datafolder.h"
@@ -20,6 +17,8 @@
 #include "script/builtins/keysupgate.h"
 #include "script/builtins/sendkeys.h"
 #include "script/interpreter.h"
+
+#include <mmsystem.h>
 
 namespace {
 
