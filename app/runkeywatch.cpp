@@ -12,6 +12,9 @@ constexpr UINT kStartMessage = WM_APP + 1;  // lParam: a StartRequest the thread
 constexpr UINT kStopMessage = WM_APP + 2;
 constexpr UINT kUnhookMessage = WM_APP + 3;  // the last key held back was released
 
+// How long after a run begins the hook is set.
+constexpr UINT kInstallDelayMs = 30;
+
 struct StartRequest {
   HWND window;
   std::vector<CEndKey> keys;
@@ -115,18 +118,23 @@ DWORD WINAPI CRunKeyWatch::ThreadMain(void* p) {
         self->running_ = true;
         self->filter_.SetEndKeys(request->keys);
         self->filter_.SetActive(true);
-        // Modifiers the user held before the hook was there (no robot key has been typed yet
-        // when a run begins).
-        std::set<UINT> held;
-        for (UINT vk : kModifierKeys)
-          if (GetAsyncKeyState(static_cast<int>(vk)) < 0) held.insert(vk);
-        self->filter_.AddUserKeys(held);
-        if (!self->hook_) self->hook_ = SetWindowsHookExA(WH_KEYBOARD_LL, HookProc, GetModuleHandleA(nullptr), 0);
+        // The hook comes a moment after the run begins: setting it up takes turns at the system
+        // that the run's first click would wait for, and no one presses the end key that soon
+        // (the registered hotkey still works meanwhile). A run over by then never has it.
+        if (!self->hook_ && !self->installTimer_) self->installTimer_ = SetTimer(nullptr, 0, kInstallDelayMs, nullptr);
         break;
       }
+      case WM_TIMER:
+        if (msg.wParam != self->installTimer_) break;
+        KillTimer(nullptr, self->installTimer_);
+        self->installTimer_ = 0;
+        if (self->running_ && !self->hook_) self->Install();
+        break;
       case kStopMessage:
         self->running_ = false;
         self->filter_.SetActive(false);
+        if (self->installTimer_) KillTimer(nullptr, self->installTimer_);
+        self->installTimer_ = 0;
         if (!self->filter_.HoldingBack()) self->Unhook();
         break;
       case kUnhookMessage:
@@ -153,6 +161,15 @@ LRESULT CALLBACK CRunKeyWatch::HookProc(int code, WPARAM wParam, LPARAM lParam) 
     if (verdict != CUserKeyFilter::kPass) return 1;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CRunKeyWatch::Install() {
+  // Modifiers the user held before the hook was there.
+  std::set<UINT> held;
+  for (UINT vk : kModifierKeys)
+    if (GetAsyncKeyState(static_cast<int>(vk)) < 0) held.insert(vk);
+  filter_.AddUserKeys(held);
+  hook_ = SetWindowsHookExA(WH_KEYBOARD_LL, HookProc, GetModuleHandleA(nullptr), 0);
 }
 
 void CRunKeyWatch::Unhook() {

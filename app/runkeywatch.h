@@ -68,11 +68,13 @@ private:
   bool EnsureThread();
   static DWORD WINAPI ThreadMain(void* self);
   static LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam);
+  void Install();
   void Unhook();
 
   // On the hook's thread only.
   CUserKeyFilter filter_;
   HHOOK hook_ = nullptr;
+  UINT_PTR installTimer_ = 0;
   HWND window_ = nullptr;
   bool running_ = false;
 

@@ -75,6 +75,17 @@ public:
     SendMessageTimeoutA(edit_, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, nullptr);
     return text;
   }
+  // The text once it stays the same for a while: every key sent has been taken.
+  std::string SettledText() const {
+    std::string text = Text();
+    for (int i = 0; i < 50; ++i) {
+      PumpFor(300);
+      std::string now = Text();
+      if (now == text) break;
+      text = now;
+    }
+    return text;
+  }
   void Clear() const {
     SendMessageTimeoutA(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""), SMTO_ABORTIFHUNG, 1000, nullptr);
   }
@@ -135,7 +146,7 @@ TEST_F(PlayedInput, ARobotStartedByItsHotkeyTypesEveryKeyWhetherTheKeyIsLetGoAtO
     Xdo(c.press);
     PumpUntil([&] { return notepad.Text().size() >= strlen(c.typed); }, 10000);
     EXPECT_TRUE(WaitForRunEnd(c.startKey));
-    EXPECT_EQ(notepad.Text(), c.typed);
+    EXPECT_EQ(notepad.SettledText(), c.typed);
   }
 }
 
@@ -181,7 +192,7 @@ TEST_F(PlayedInput, TheEndKeyStopsARobotThatTypesAndNoneOfTheUsersKeysReachItsTe
     Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.3 keyup e keyup ctrl+alt");
     const size_t whenLetGo = notepad.Text().size();
     EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
-    const std::string typed = notepad.Text();
+    const std::string typed = notepad.SettledText();
     EXPECT_LT(typed.size(), letters.size());
     EXPECT_LE(typed.size(), whenLetGo + 20) << "stopped while the key was down";
     EXPECT_EQ(typed, letters.substr(0, typed.size())) << "only the robot's letters, in order";
