@@ -5,6 +5,7 @@
 #pragma once
 
 #include <set>
+#include <vector>
 
 #include "controls/buttonst.h"
 #include "controls/sortlist.h"
@@ -12,6 +13,8 @@
 #include "framework/ui.h"
 #include "robot/robot.h"
 #include "schedule/scheduledtask.h"
+
+struct CEndKey;
 
 // WM_USER+2: a second instance asks for a run; lParam = the robot file's index in the folder.
 constexpr UINT WM_SCHEDULED_RUN = WM_USER + 2;
@@ -151,6 +154,8 @@ private:
   // Whether the key is the start or end key of a ticked robot.
   bool IsKeyOfEnabledRobot(const CString& text) const;
   void StopRun();
+  // The end keys that stop the run in progress: the running robot's and every ticked robot's.
+  std::vector<CEndKey> RunEndKeys() const;
   // Tells, once per robot, that a tick is not saved (the text says why).
   void NoteUnsavedTick(const CString& name, const CString& text);
   // The text for a tick whose rewrite failed with the system's error.
@@ -188,6 +193,7 @@ private:
   // Run state.
   CString m_CurrentRobotPath;
   CString m_RunEndKey;  // the running robot's end key, registered for the run
+  std::vector<int> m_StartKeys;  // the keys of the start hotkey that started the run, if one did
   BYTE m_StopRun = 0;
   BOOL m_Running = FALSE;
   BOOL m_Quitting = FALSE;

@@ -1,18 +1,24 @@
 // The main dialog's global hotkeys and robot runs: registration under global atoms, dispatch of
 // WM_HOTKEY, the running guard, repetitions, and the requests of a second instance.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/quorvexapp.h"
 #include "app/quorvexdlg.h"
+#include "app/runkeywatch.h"
 #include "res/resource.h"
 #include "robot/datafolder.h"
 #include "robot/keynames.h"
 #include "robot/robotfile.h"
 #include "robot/robotname.h"
+#include "script/builtins/keysupgate.h"
 #include "script/builtins/sendkeys.h"
 #include "script/interpreter.h"
+
+#include <mmsystem.h>
 
 namespace {
 
@@ -27,6 +33,25 @@ bool NamesOneKey(const CString& notation) {
 }
 
 bool IsUnsetKey(const CString& text) { return text.IsEmpty() || text == "None"; }
+
+// The longest a run started by its hotkey holds its first input back while the user still holds
+// the hotkey; after that the keys still down are released as before any key.
+constexpr DWORD kStartKeysUpLimitMs = 2000;
+// A pass of a robot that repeats until stopped that ends this soon played nothing (every line
+// left out at the faster speed, or only waits it skips): the next pass waits a little first,
+// instead of keeping a processor busy until the end key.
+constexpr DWORD kEmptyPassMs = 2;
+constexpr DWORD kEmptyPassPauseMs = 10;
+
+// The keys that make up a hotkey: its modifiers and its key.
+std::vector<int> HotkeyKeys(UINT modifiers, UINT vk) {
+  std::vector<int> keys = {static_cast<int>(vk)};
+  if (modifiers & MOD_CONTROL) keys.push_back(VK_CONTROL);
+  if (modifiers & MOD_ALT) keys.push_back(VK_MENU);
+  if (modifiers & MOD_SHIFT) keys.push_back(VK_SHIFT);
+  if (modifiers & MOD_WIN) keys.insert(keys.end(), {VK_LWIN, VK_RWIN});
+  return keys;
+}
 
 }  // namespace
 
@@ -236,14 +261,30 @@ void CQuorvexDlg::OnHotKey(UINT id, UINT, UINT) {
     return;
   }
   for (const CRobot& robot : m_Robots) {
+    modifiers = 0;
     if (!robot.Enable || ParseHotkeyText(robot.StartKey, modifiers, vk) != id) continue;
     // The run pumps messages, which may change the array: take the name first.
     m_CurrentRobotPath = RobotFilePath(robot.Name);
+    m_StartKeys = HotkeyKeys(modifiers, vk);
     RunCurrentRobot();
+    m_StartKeys.clear();
     return;
   }
   // With nothing running the stop is cleared again by the next run.
   if (endKey) StopRun();
+}
+
+std::vector<CEndKey> CQuorvexDlg::RunEndKeys() const {
+  std::vector<CEndKey> keys;
+  auto add = [&](const CString& text) {
+    UINT modifiers = 0, vk = 0;
+    ATOM id = ParseHotkeyText(text, modifiers, vk);
+    if (id) keys.push_back({id, modifiers, vk});
+  };
+  add(m_RunEndKey);
+  for (const CRobot& robot : m_Robots)
+    if (robot.Enable) add(robot.EndKey);
+  return keys;
 }
 
 void CQuorvexDlg::StopRun() {
@@ -316,13 +357,21 @@ BOOL CQuorvexDlg::RunRobot(const CString& path) {
     return g_Script.StopRun || m_StopRun || m_Quitting || g_Script.IsQuitting() ||
            g_Script.ErrorReports != errorsBefore;
   };
+  // The user may still hold the start key: the robot's first key or click waits for it.
+  std::unique_ptr<CKeysUpGate> gate;
+  if (!m_StartKeys.empty()) gate = std::make_unique<CKeysUpGate>(m_StartKeys, kStartKeysUpLimitMs);
+  CRunKeyWatch::Instance().Start(m_hWnd, RunEndKeys());
   if (robot.RepeatOption == 1) {
     do {
+      const DWORD passStart = timeGetTime();
       g_Script.Execute(1, 1);
+      if (timeGetTime() - passStart < kEmptyPassMs && !over()) Sleep(kEmptyPassPauseMs);
     } while (!over());
   } else {
     for (int i = 0; i < robot.RepeatTimes && !over(); ++i) g_Script.Execute(1, 1);
   }
+  CRunKeyWatch::Instance().Stop();
+  gate.reset();
 
   g_Script.ClearScript();
   SetCurrentDirectoryA(directory);

@@ -120,6 +120,7 @@ void CQuorvex_Script::SetRunParameters(int background, int cursorX, int cursorY)
   SendKeys.PostToWindow = background;
   UserCursorX = cursorX;
   UserCursorY = cursorY;
+  ReturnClicked = false;
 }
 
 void CQuorvex_Script::ClearScript() {

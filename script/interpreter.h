@@ -317,9 +317,15 @@ public:
   // in steps (other speeds mean 10).
   void MouseMoveTo(int x, int y, int speed);
   void MouseMoveBy(int dx, int dy, int speed);
-  // In a background run: clicks at the user's point, which the next MOUSEMOVE reads again.
+  // In a background run: clicks at the user's point, which the next MOUSEMOVE reads again;
+  // a click there that would make a double click with the last one only brings the pointer
+  // and the window there back.
   void ReturnAfterClick();
   BYTE ReReadUserCursor = 1;
+  // The last return click: its timeGetTime and place (none yet in this run).
+  bool ReturnClicked = false;
+  DWORD ReturnClickTime = 0;
+  POINT ReturnClickPoint = {0, 0};
   // Every outermost run passes here at its end: a pending long wait ends, and keys and buttons
   // the script left down are released and blocked input is unblocked.
   void EndRunInput();

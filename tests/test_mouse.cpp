@@ -167,6 +167,24 @@ TEST_F(Mouse, BackgroundRunReturnsToTheUserAndClicksThere) {
   EXPECT_EQ(rec.events, Seq("mouse 4 0 0 0"));
 }
 
+TEST_F(Mouse, BackgroundReturnClicksNeverMakeADoubleClick) {
+  // Left, then right: the second return to the same point within the double-click time only moves
+  // the pointer back; after the double-click time the return clicks again.
+  script().SetRunParameters(1, 1279, 0);
+  InputRecorder rec;
+  rec.cursor = {1279, 0};
+  const std::string returnClick = "mouse 8001 65536 1 0, sleep 1, mouse 2 0 0 0, sleep 1, mouse 4 0 0 0";
+  Call("MOUSECLICK", {Arg("left")});
+  Call("MOUSECLICK", {Arg("right")});
+  EXPECT_EQ(rec.events, Seq("mouse 2 0 0 0, wait 10, mouse 4 0 0 0, wait 10, " + returnClick +
+                            ", mouse 8 0 0 0, wait 10, mouse 10 0 0 0, wait 10, mouse 8001 65536 1 0"));
+  rec.Clear();
+  Sleep(GetDoubleClickTime() + 150);
+  Call("MOUSEUP", {Arg("right")});
+  EXPECT_EQ(rec.events, Seq("mouse 10 0 0 0, " + returnClick));
+  script().SetRunParameters(0, 0, 0);
+}
+
 TEST_F(Mouse, CoordinatesRelativeToTheForegroundWindow) {
   PaintedWindow window(200, 150);
   ASSERT_TRUE(BringToFront(window.hwnd()));

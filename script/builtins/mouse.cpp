@@ -6,12 +6,17 @@
 #include "script/builtins/heldinput.h"
 #include "script/builtins/inputseam.h"
 #include "script/builtins/runstop.h"
+#include "script/builtins/sendkeys.h"
 #include "script/interpreter.h"
 #include "script/sysutil/sysutil.h"
+
+#include <mmsystem.h>
 
 namespace {
 
 constexpr DWORD kAbsoluteMove = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+// Message times and this program's clock can differ by this much on a busy machine.
+constexpr DWORD kDoubleClickMarginMs = 100;
 
 RECT DesktopRect() {
   RECT desktop = {0, 0, 0, 0};
@@ -163,8 +168,25 @@ void CQuorvex_Script::MouseMoveBy(int dx, int dy, int speed) {
 
 void CQuorvex_Script::ReturnAfterClick() {
   if (!RunAtBackground) return;
-  MouseClickAt(UserCursorX, UserCursorY);
   ReReadUserCursor = 1;
+  // Two return clicks at the user's point within the double-click time reach the user's window
+  // as a double click (in a file window it opens a file): the later one only puts the pointer
+  // back and brings the window there to the front again, as the earlier click did.
+  const DWORD now = timeGetTime();
+  if (ReturnClicked && now - ReturnClickTime < GetDoubleClickTime() + kDoubleClickMarginMs &&
+      std::abs(UserCursorX - ReturnClickPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+      std::abs(UserCursorY - ReturnClickPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2) {
+    POINT back = ToAbsolute(UserCursorX, UserCursorY);
+    Input().MouseEvent(kAbsoluteMove, static_cast<DWORD>(back.x), static_cast<DWORD>(back.y), 0);
+    HWND window = WindowFromPoint({UserCursorX, UserCursorY});
+    if (window) window = GetAncestor(window, GA_ROOT);
+    if (window) ForceForegroundWindow(window);
+    return;
+  }
+  MouseClickAt(UserCursorX, UserCursorY);
+  ReturnClicked = true;
+  ReturnClickTime = now;
+  ReturnClickPoint = {UserCursorX, UserCursorY};
 }
 
 // MOUSEMOVE(x, y [, speed]): the pointer jumps; the speed is not used.

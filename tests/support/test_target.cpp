@@ -66,6 +66,7 @@ std::vector<TargetEvent> TestTarget::Events(bool withMoves) const {
     TargetEvent e;
     std::istringstream in(line);
     if (!(in >> e.micros >> e.control >> e.message >> e.a >> e.b)) continue;
+    in >> e.keys;
     if (index++ < skip_) continue;
     if (!withMoves && e.message == "WM_MOUSEMOVE") continue;
     events.push_back(e);

@@ -15,6 +15,7 @@ struct TargetEvent {
   std::string message;  // WM_LBUTTONDOWN, WM_KEYDOWN, ...
   long a;               // client x, virtual key or character
   long b;               // client y, or scan code with flags
+  int keys = 0;         // modifiers down as it arrived: 1 Shift, 2 Ctrl, 4 Alt
 };
 
 // The current time on the clock of the target's log.

@@ -15,10 +15,11 @@
 // busy program does that answers late but never counts as hung.
 //
 // The log gets one line per message, written at once:
-//   <microseconds> <control> <message> <a> <b>
+//   <microseconds> <control> <message> <a> <b> <keys>
 // Mouse messages give the position in the main window's client coordinates (a, b);
 // key messages give the virtual key (a) and the scan code with its flags (b); character
-// messages give the character code (a). The first line is "READY <hwnd> <client x> <client y>",
+// messages give the character code (a). Keys are the modifiers down as the message arrives:
+// 1 Shift, 2 Ctrl, 4 Alt. The first line is "READY <hwnd> <client x> <client y>",
 // the screen position of the client area's top-left corner.
 #include <windows.h>
 #include <commctrl.h>
@@ -99,8 +100,10 @@ void LogMessage(const MSG& msg) {
     a = static_cast<long>(msg.wParam);
     b = static_cast<long>((msg.lParam >> 16) & 0xFFFF);
   }
+  const int keys = (GetKeyState(VK_SHIFT) < 0 ? 1 : 0) | (GetKeyState(VK_CONTROL) < 0 ? 2 : 0) |
+                   (GetKeyState(VK_MENU) < 0 ? 4 : 0);
   char line[256];
-  snprintf(line, sizeof line, "%lld %s %s %ld %ld\n", NowMicroseconds(), ControlName(msg.hwnd), name, a, b);
+  snprintf(line, sizeof line, "%lld %s %s %ld %ld %d\n", NowMicroseconds(), ControlName(msg.hwnd), name, a, b, keys);
   WriteLog(line);
 }
 

@@ -1,0 +1,372 @@
+// The real program's played input as people meet it: a robot started by its hotkey while the
+// user still holds the hotkey, the end key pressed while a robot types, and background play,
+// each driven through X (xdotool) into Wine's Notepad or the logging target window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/runkeywatch.h"
+#include "script/builtins/keysupgate.h"
+#include "tests/support/hotkey_probe.h"
+#include "tests/support/input_recorder.h"
+#include "tests/support/pindrel_process.h"
+#include "tests/support/robot_folder.h"
+#include "tests/support/test_support.h"
+#include "tests/support/test_target.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string At(const char* statement, POINT p) {
+  return std::string(statement) + "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")";
+}
+
+std::string KeySend(const char* key) { return std::string("KeySend(\"\",\"\",\"\",\"") + key + "\", 1)"; }
+
+struct WindowSearch {
+  DWORD pid;
+  HWND found;
+};
+
+BOOL CALLBACK MatchNotepad(HWND hwnd, LPARAM lParam) {
+  auto* s = reinterpret_cast<WindowSearch*>(lParam);
+  DWORD owner = 0;
+  char cls[64] = "";
+  GetWindowThreadProcessId(hwnd, &owner);
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (owner != s->pid || strcmp(cls, "Notepad") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+  s->found = hwnd;
+  return FALSE;
+}
+
+// Wine's Notepad for one test: its window, and the text of its edit control.
+class Notepad {
+public:
+  ~Notepad() {
+    if (!process_) return;
+    TerminateProcess(process_, 0);
+    WaitForSingleObject(process_, 5000);
+    CloseHandle(process_);
+  }
+  bool Start() {
+    DWORD pid = 0;
+    if (!StartProcess("notepad.exe", process_, pid)) return false;
+    WindowSearch s = {pid, nullptr};
+    PumpUntil(
+        [&] {
+          EnumWindows(&MatchNotepad, reinterpret_cast<LPARAM>(&s));
+          return s.found != nullptr;
+        },
+        10000);
+    window_ = s.found;
+    edit_ = window_ ? FindWindowExA(window_, nullptr, "Edit", nullptr) : nullptr;
+    return edit_ != nullptr;
+  }
+  HWND window() const { return window_; }
+  std::string Text() const {
+    char text[2048] = "";
+    SendMessageTimeoutA(edit_, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, nullptr);
+    return text;
+  }
+  // The text once it stays the same for a while: every key sent has been taken.
+  std::string SettledText() const {
+    std::string text = Text();
+    for (int i = 0; i < 50; ++i) {
+      PumpFor(300);
+      std::string now = Text();
+      if (now == text) break;
+      text = now;
+    }
+    return text;
+  }
+  void Clear() const {
+    SendMessageTimeoutA(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""), SMTO_ABORTIFHUNG, 1000, nullptr);
+  }
+
+private:
+  HANDLE process_ = nullptr;
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+class PlayedInput : public ::testing::Test {
+protected:
+  void TearDown() override { app.Kill(); }
+
+  void StartApp() {
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.WaitForMainWindow());
+  }
+  // X keys reach Wine only while one of its windows has the X focus, which follows Wine's
+  // foreground window a moment later.
+  void Front(HWND window) {
+    ASSERT_TRUE(BringToFront(window));
+    PumpFor(150);
+  }
+  // A robot's run is over once its start key is registered again.
+  bool WaitForRunEnd(const char* startKey) {
+    PumpFor(300);
+    return WaitUntilKeyTaken(startKey, 15000);
+  }
+
+  RobotFolder folder;
+  PindrelProcess app;
+};
+
+// How a person presses the start key: at once, or holding it a while.
+const char* const kStartPresses[] = {"key ctrl+alt+y", "keydown ctrl+alt+y sleep 0.4 keyup ctrl+alt+y"};
+
+}  // namespace
+
+TEST_F(PlayedInput, ARobotStartedByItsHotkeyTypesEveryKeyWhetherTheKeyIsLetGoAtOnceOrHeld) {
+  folder.Write({"Typist", "Ctrl + Alt + Y", "None", 1, 0, 1,
+                {KeySend("A"), KeySend("B"), KeySend("C"), "WAIT(300)", KeySend("D")}});
+  folder.Write({"One Key", "Ctrl + Alt + O", "None", 1, 0, 1, {KeySend("K")}});
+  StartApp();
+  Notepad notepad;
+  ASSERT_TRUE(notepad.Start());
+  struct Case {
+    const char* press;
+    const char* startKey;
+    const char* typed;
+  } const cases[] = {{kStartPresses[0], "Ctrl + Alt + Y", "abcd"},
+                     {kStartPresses[1], "Ctrl + Alt + Y", "abcd"},
+                     {"keydown ctrl+alt+o sleep 0.4 keyup ctrl+alt+o", "Ctrl + Alt + O", "k"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    notepad.Clear();
+    Front(notepad.window());
+    Xdo(c.press);
+    PumpUntil([&] { return notepad.Text().size() >= strlen(c.typed); }, 10000);
+    EXPECT_TRUE(WaitForRunEnd(c.startKey));
+    EXPECT_EQ(notepad.SettledText(), c.typed);
+  }
+}
+
+TEST_F(PlayedInput, ARobotStartedByItsHotkeyClicksPlainlyWhetherTheKeyIsLetGoAtOnceOrHeld) {
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Clicks", 20, 60));
+  folder.Write({"Clicker", "Ctrl + Alt + Y", "None", 1, 0, 1,
+                {At("MouseMove", target.ScreenPoint(60, 20)), "MouseClick(\"left\", 1)"}});
+  StartApp();
+  for (const char* press : kStartPresses) {
+    SCOPED_TRACE(press);
+    target.ClearLog();
+    Front(target.hwnd());
+    Xdo(press);
+    EXPECT_TRUE(target.WaitForMessages("WM_LBUTTONUP", 1, 10000));
+    EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+    std::vector<std::string> clicks;
+    for (const TargetEvent& e : target.Events())
+      if (e.message.find("BUTTON") != std::string::npos)
+        clicks.push_back(e.message + " " + std::to_string(e.a) + " " + std::to_string(e.b) + " keys " +
+                         std::to_string(e.keys));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"WM_LBUTTONDOWN 60 20 keys 0", "WM_LBUTTONUP 60 20 keys 0"}));
+    PumpFor(600);  // beyond the double-click time
+  }
+}
+
+// The end key, pressed as a person presses it while a robot types one long text; three times.
+TEST_F(PlayedInput, TheEndKeyStopsARobotThatTypesAndNoneOfTheUsersKeysReachItsText) {
+  std::string letters;
+  for (int i = 0; i < 400; ++i) letters += static_cast<char>('a' + i % 26);
+  folder.Write({"Typist", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 0, 1, {"Send(\"" + letters + "\")"}});
+  StartApp();
+  Notepad notepad;
+  ASSERT_TRUE(notepad.Start());
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    notepad.Clear();
+    Front(notepad.window());
+    Xdo(kStartPresses[0]);
+    ASSERT_TRUE(PumpUntil([&] { return !notepad.Text().empty(); }, 10000));
+    PumpFor(600);
+    // Ctrl and Alt go down a moment before the letter, as a person's fingers do.
+    Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.3 keyup e keyup ctrl+alt");
+    const size_t whenLetGo = notepad.Text().size();
+    EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+    const std::string typed = notepad.SettledText();
+    EXPECT_LT(typed.size(), letters.size());
+    EXPECT_LE(typed.size(), whenLetGo + 20) << "stopped while the key was down";
+    EXPECT_EQ(typed, letters.substr(0, typed.size())) << "only the robot's letters, in order";
+  }
+}
+
+// The hook's decisions, event by event: "u" the user's, "p" a program's; "+" press, "-" release.
+TEST(UserKeyFilter, RecognisesEndKeysFromTheUsersOwnKeysAndHoldsTheirCombinationsBackWhileARobotTypes) {
+  const CEndKey ctrlAltE = {0xC123, MOD_CONTROL | MOD_ALT, 'E'};
+  struct Step {
+    const char* event;  // who, press or release, virtual key
+    UINT vk;
+    DWORD at;
+    CUserKeyFilter::Verdict verdict;
+  };
+  using V = CUserKeyFilter::Verdict;
+  const struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"end key while the robot types",
+       {{"p+", 'A', 0, V::kPass}, {"u+", VK_LCONTROL, 10, V::kHoldBack}, {"p+", VK_CONTROL, 11, V::kPass},
+        {"u+", VK_LMENU, 60, V::kHoldBack}, {"u+", 'E', 120, V::kEndKey}, {"u+", 'E', 150, V::kHoldBack},
+        {"u-", 'E', 400, V::kHoldBack}, {"u-", VK_LMENU, 410, V::kHoldBack}, {"u-", VK_LCONTROL, 420, V::kHoldBack}}},
+      {"end key while the robot waits: the modifiers pass",
+       {{"p+", 'A', 0, V::kPass}, {"u+", VK_RCONTROL, 500, V::kPass}, {"u+", VK_RMENU, 510, V::kPass},
+        {"u+", 'E', 520, V::kEndKey}, {"u-", 'E', 600, V::kHoldBack}, {"u-", VK_RMENU, 610, V::kPass}}},
+      {"other keys of the user",
+       {{"u+", 'E', 0, V::kPass}, {"u-", 'E', 10, V::kPass}, {"p+", 'A', 20, V::kPass},
+        {"u+", 'Q', 30, V::kPass}, {"u+", VK_LSHIFT, 40, V::kHoldBack}, {"u+", 'Q', 500, V::kHoldBack},
+        {"u-", 'Q', 510, V::kHoldBack}, {"u-", VK_LSHIFT, 520, V::kHoldBack}, {"u+", 'Q', 530, V::kPass}}},
+      {"Ctrl + E and Ctrl + Alt + Shift + E are not the end key",
+       {{"u+", VK_LCONTROL, 0, V::kPass}, {"u+", 'E', 10, V::kPass}, {"u+", VK_LMENU, 20, V::kPass},
+        {"u+", VK_LSHIFT, 30, V::kPass}, {"u+", 'E', 40, V::kPass}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUserKeyFilter filter;
+    filter.SetEndKeys({ctrlAltE});
+    filter.SetActive(true);
+    for (const Step& step : c.steps) {
+      CEndKey key = {0, 0, 0};
+      V verdict = filter.OnKey(step.vk, step.event[1] == '-', step.event[0] == 'p', step.at, &key);
+      EXPECT_EQ(verdict, step.verdict) << step.event << " " << step.vk << " at " << step.at;
+      EXPECT_EQ(key.id, verdict == V::kEndKey ? ctrlAltE.id : 0);
+    }
+  }
+  // A run that is over recognises nothing, but still holds back the releases of what it held.
+  CUserKeyFilter filter;
+  filter.SetEndKeys({ctrlAltE});
+  filter.SetActive(true);
+  EXPECT_EQ(filter.OnKey('A', false, true, 0, nullptr), CUserKeyFilter::kPass);
+  EXPECT_EQ(filter.OnKey(VK_LCONTROL, false, false, 5, nullptr), CUserKeyFilter::kHoldBack);
+  filter.SetActive(false);
+  EXPECT_TRUE(filter.HoldingBack());
+  EXPECT_EQ(filter.OnKey(VK_LMENU, false, false, 6, nullptr), CUserKeyFilter::kPass);
+  EXPECT_EQ(filter.OnKey('E', false, false, 7, nullptr), CUserKeyFilter::kPass);
+  EXPECT_EQ(filter.OnKey(VK_LCONTROL, true, false, 8, nullptr), CUserKeyFilter::kHoldBack);
+  EXPECT_FALSE(filter.HoldingBack());
+}
+
+// The gate passes what the robot asks for unchanged, its first effect once the keys are up or its
+// time is over; then the seam it replaced is back in place.
+TEST(KeysUpGate, HoldsTheFirstEffectUntilTheKeysAreUpOrItsTimeIsOver) {
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "keys held throughout" : "keys up");
+    InputRecorder rec;
+    if (held) rec.down = {VK_CONTROL};
+    const DWORD start = GetTickCount();
+    DWORD firstEffect = 0;
+    {
+      CKeysUpGate gate({'Y', VK_CONTROL, VK_MENU}, 300);
+      EXPECT_EQ(&Input(), &gate);
+      EXPECT_EQ(Input().AsyncKeyState(VK_CONTROL) < 0, held);
+      Input().Delay(5);
+      EXPECT_FALSE(gate.IsOpen()) << "a wait is no effect";
+      Input().KeybdEvent('A', 0, 0);
+      firstEffect = GetTickCount() - start;
+      EXPECT_TRUE(gate.IsOpen());
+      EXPECT_EQ(&Input(), &rec);
+      Input().MouseEvent(MOUSEEVENTF_LEFTDOWN, 0, 0, 0);
+    }
+    EXPECT_EQ(&Input(), &rec);
+    EXPECT_EQ(rec.events, Seq("wait 5, down 65, mouse 2 0 0 0"));
+    EXPECT_EQ(firstEffect >= 250, held) << firstEffect << " ms";
+  }
+}
+
+namespace {
+
+// A robot file that plays in the background ("Run clicks at background") and at a faster speed
+// when asked.
+void WriteRobot(const RobotFolder& folder, const RobotFixture& robot, bool background, bool faster) {
+  std::string text = RobotFileText(robot);
+  auto set = [&](const std::string& from, const std::string& to) { text.replace(text.find(from), from.size(), to); };
+  if (background) set("RunAtBackground=0", "RunAtBackground=1");
+  if (faster) set("OriginalSpeed=1", "OriginalSpeed=0");
+  WriteFileBytes(folder.File(robot.name), text);
+}
+
+// The processor time the threads of a process have used so far, in ms. (Wine gives another
+// process's own times as nothing; its threads' times are the system's.)
+double ProcessorMs(DWORD pid) {
+  double ms = 0;
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid) continue;
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+    FILETIME created, exited, kernel, user;
+    if (thread && GetThreadTimes(thread, &created, &exited, &kernel, &user)) {
+      auto toMs = [](FILETIME t) { return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
+      ms += toMs(kernel) + toMs(user);
+    }
+    if (thread) CloseHandle(thread);
+  }
+  CloseHandle(snapshot);
+  return ms;
+}
+
+}  // namespace
+
+// The robot clicks left and then right in its own window while the user's pointer rests on the
+// user's window: each click returns the pointer and the focus to the user, and the user's window
+// never takes the returns for a double click.
+TEST_F(PlayedInput, BackgroundClicksReturnToTheUserWithoutADoubleClick) {
+  TestTarget user, robots;
+  ASSERT_TRUE(user.Start("Pindrel User Window", 20, 60));
+  ASSERT_TRUE(robots.Start("Pindrel Robot Window", 700, 60));
+  const POINT rest = user.ScreenPoint(300, 200), there = robots.ScreenPoint(300, 200);
+  WriteRobot(folder,
+             {"Background", "None", "None", 0, 0, 1,
+              {At("MouseMove", there), "MouseClick(\"left\", 1)", At("MouseMove", there), "MouseClick(\"right\", 1)"}},
+             true, false);
+  Front(user.hwnd());
+  Xdo("mousemove " + std::to_string(rest.x) + " " + std::to_string(rest.y));
+  PumpFor(600);  // beyond the double-click time of any click before
+  user.ClearLog();
+  ASSERT_TRUE(app.Start("-a Background"));
+  EXPECT_EQ(app.WaitForExit(20000), 18);
+  EXPECT_TRUE(robots.WaitForMessages("WM_RBUTTONUP", 1));
+  std::vector<std::string> clicks;
+  for (const std::string& line : user.EventLines())
+    if (line.find("BUTTON") != std::string::npos) clicks.push_back(line);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"main WM_LBUTTONDOWN 300 200", "main WM_LBUTTONUP 300 200"}));
+  POINT pointer = {0, 0};
+  GetCursorPos(&pointer);
+  EXPECT_EQ(pointer.x, rest.x);
+  EXPECT_EQ(pointer.y, rest.y);
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == user.hwnd(); }, 3000)) << "the focus is the user's again";
+}
+
+// A robot repeated until stopped whose lines are all left out at the faster speed (a line marked
+// for it, a short wait) has nothing to play in a pass: it waits for the end key without keeping a
+// processor busy.
+TEST_F(PlayedInput, ARobotWithNothingToPlayAtTheFasterSpeedRepeatsWithoutSpinning) {
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Idle Robot", 20, 60));
+  WriteRobot(folder,
+             {"Idle", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 1, 1,
+              {"MouseMove(10, 10)=> [remove on faster speed]", "WAIT(100)"}},
+             true, true);
+  StartApp();
+  Front(target.hwnd());
+  Xdo(kStartPresses[0]);
+  ASSERT_TRUE(PumpUntil([] { return !KeyTaken("Ctrl + Alt + Y"); }, 10000)) << "the run began";
+  PumpFor(300);
+  const double before = ProcessorMs(app.pid());
+  PumpFor(1000);
+  const double used = ProcessorMs(app.pid()) - before;
+  EXPECT_LT(used, 200) << "ms of processor time in one second";
+  Front(target.hwnd());
+  Xdo("keydown ctrl+alt+e sleep 0.3 keyup ctrl+alt+e");
+  EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+}
