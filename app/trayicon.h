@@ -47,6 +47,12 @@ protected:
 
 private:
   void ShowOwner(int show);
+  // Remembers the window in front, unless it is the notification area or the menu's stand-in.
+  void NoteUserWindow();
+  // Whether the window is the one under the pointer at the icon's current message.
+  static bool IsNotificationArea(HWND window);
+  // Gives the keyboard back to the window the user had before the menu.
+  void GiveKeyboardBack(HWND window);
 
   NOTIFYICONDATAA data_;
   std::map<UINT, HICON> icons_;
@@ -56,4 +62,6 @@ private:
   CWnd* owner_ = nullptr;
   BOOL added_ = FALSE;
   HWND standIn_ = nullptr;  // the window that holds the focus for the menu while it shows
+  HWND userWindow_ = nullptr;  // the window the user worked in when the pointer came onto the icon
+  HWND giveBackTo_ = nullptr;  // the window that gets the keyboard back when kGiveBackTimer fires
 };
