@@ -81,15 +81,24 @@ LRESULT CTrayIcon::OnTrayNotification(WPARAM, LPARAM lParam) {
 // give the keyboard back to after the menu is the one in front at the icon's earlier messages.
 void CTrayIcon::NoteUserWindow() {
   HWND front = ::GetForegroundWindow();
-  if (!front || front == standIn_ || IsNotificationArea(front)) return;
+  if (!front || front == standIn_ || front == NotificationArea()) return;
   userWindow_ = front;
 }
 
-bool CTrayIcon::IsNotificationArea(HWND window) {
-  // The window under the pointer on the icon, whatever the shell calls it.
-  const DWORD at = ::GetMessagePos();
-  HWND under = ::WindowFromPoint({static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))});
-  return under && ::GetAncestor(under, GA_ROOT) == window;
+HWND CTrayIcon::NotificationArea() {
+  // The window under the pointer, which is on the icon while the icon has messages, whatever
+  // the shell calls it. (The position a message carries is not always where it happened.)
+  POINT at;
+  if (!::GetCursorPos(&at)) return nullptr;
+  HWND under = ::WindowFromPoint(at);
+  HWND root = under ? ::GetAncestor(under, GA_ROOT) : nullptr;
+  DWORD process = 0;
+  if (root) ::GetWindowThreadProcessId(root, &process);
+  return process != ::GetCurrentProcessId() ? root : nullptr;
+}
+
+bool CTrayIcon::IsKeyboardLost(HWND front) const {
+  return !front || front == standIn_ || front == area_ || !::IsWindowVisible(front);
 }
 
 void CTrayIcon::ShowOwner(int show) {
@@ -119,7 +128,8 @@ BOOL CTrayIcon::ShowTrayMenu() {
   // thread read. So a one-pixel window under the menu's corner takes the focus right after a
   // message read now, whether the main window is shown or not.
   HWND previous = ::GetForegroundWindow();
-  if (userWindow_ && ::IsWindow(userWindow_) && (!previous || IsNotificationArea(previous))) previous = userWindow_;
+  area_ = NotificationArea();
+  if (userWindow_ && ::IsWindow(userWindow_) && (!previous || previous == area_)) previous = userWindow_;
   HWND standIn = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "STATIC", "", WS_POPUP, cursor.x, cursor.y, 1, 1,
                                    nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
   HWND owner = m_hWnd;
@@ -153,7 +163,7 @@ BOOL CTrayIcon::ShowTrayMenu() {
   // down, and so that typing goes on there: nothing took it from the stand-in, or a box that
   // closed gave it to its owner, the main window, which may be hidden.
   HWND front = ::GetForegroundWindow();
-  const bool lost = front == standIn || !front || !::IsWindowVisible(front);
+  const bool lost = front == standIn || IsKeyboardLost(front);
   if (standIn) ::DestroyWindow(standIn);
   if (lost && previous && previous != standIn && ::IsWindow(previous)) GiveKeyboardBack(previous);
   return TRUE;
@@ -173,8 +183,7 @@ void CTrayIcon::OnTimer(UINT_PTR id) {
   if (id == kGiveBackTimer) {
     KillTimer(id);
     // Unless the user has gone to a window meanwhile.
-    HWND front = ::GetForegroundWindow();
-    if (giveBackTo_ && ::IsWindow(giveBackTo_) && (!front || !::IsWindowVisible(front)))
+    if (giveBackTo_ && ::IsWindow(giveBackTo_) && IsKeyboardLost(::GetForegroundWindow()))
       ::SetForegroundWindow(giveBackTo_);
     giveBackTo_ = nullptr;
     return;

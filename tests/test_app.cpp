@@ -1015,6 +1015,9 @@ TEST_F(AppEndToEnd, TheEndKeyStopsARunThatSearchesTheWindowsOfABusyProgram) {
                 {"While 1", "WinExists(\"Pindrel Busy Target\", \"Ready\")", "WinGetText(\"Pindrel Busy Target\")",
                  "WEnd"}});
   StartApp();
+  // The busy window came up last and has the display's keyboard: keys through it would wait for
+  // its answers.
+  ASSERT_TRUE(ClickCaption(target.hwnd()));
   ASSERT_TRUE(busy.Hang(180000, 2000));
   // Played for a second instance, whose end is the run's end.
   PindrelProcess second;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,24 @@ namespace {
 constexpr int kRequests = 20;
 // The exit codes the README gives.
 constexpr long kPlayed = 18, kNoSuchRobot = 2, kRefused = 4, kCutShort = 5;
+
+BOOL CALLBACK AddBox(HWND hwnd, LPARAM lParam) {
+  auto* boxes = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lParam);
+  DWORD pid = 0;
+  char cls[16] = "";
+  GetWindowThreadProcessId(hwnd, &pid);
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (pid == boxes->first && strcmp(cls, "#32770") == 0 && IsWindowVisible(hwnd) && !GetDlgItem(hwnd, 1001))
+    boxes->second.push_back(hwnd);
+  return TRUE;
+}
+
+// The message boxes the process shows (its dialogs but the main window).
+std::vector<HWND> BoxesOf(DWORD pid) {
+  std::pair<DWORD, std::vector<HWND>> boxes(pid, {});
+  EnumWindows(&AddBox, reinterpret_cast<LPARAM>(&boxes));
+  return boxes.second;
+}
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -157,45 +177,53 @@ TEST_F(AppRequests, RequestsMadeTogetherArePlayedOnceEachOrReportedByTheirCode) 
   }
 }
 
-// A request for a robot that does not exist ends at once with 2, also while the instance still
-// shows the box of an earlier one.
-TEST_F(AppRequests, ARequestForNoRobotEndsAtOnceWhateverTheInstanceShows) {
-  ASSERT_TRUE(app.Start());
-  ASSERT_TRUE(app.WaitForMainWindow());
-  PindrelProcess first, second;
-  ASSERT_TRUE(first.Start("-a nosuch"));
-  EXPECT_EQ(first.WaitForExit(20000), kNoSuchRobot);
-  ASSERT_TRUE(second.Start("-a nosuch"));
-  EXPECT_EQ(second.WaitForExit(20000), kNoSuchRobot);
-  // The second box opens inside the first one's loop: the first closes once the second has.
-  std::vector<std::string> texts;
-  for (HWND box; texts.size() < 3 && (box = app.WaitForMessageBox(5000)) != nullptr;) {
-    texts.push_back(PindrelProcess::BoxText(box));
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    PumpUntil([&] { return !IsWindowVisible(box); }, 5000);
-  }
-  EXPECT_EQ(texts, std::vector<std::string>(2, "Can not find the robot scheduled to run."));
-  EXPECT_TRUE(app.Running());
-}
-
-// A robot whose linked robot has no file is refused, and the run ends with a code of its own,
-// with and without an instance running.
-TEST_F(AppRequests, ARunRefusedForItsLinkedRobotEndsWithItsOwnCode) {
+// A request for no robot, and one whose linked robot has no file, play nothing and end with codes
+// of their own, alone and beside a running instance; beside it at once, also while the instance
+// still shows its box about an earlier request.
+TEST_F(AppRequests, ARequestThatPlaysNothingEndsWithItsOwnCodeAtOnce) {
   folder.Write({"Linked", "None", "None", 0, 0, 1, {"FileWriteLine(" + Quoted(log) + ", \"Linked <\")"}, "Nope"});
+  const std::string noRobot = "Can not find the robot scheduled to run.",
+                    noLink = "Can not find the robot: \"Nope\" which will run after current robot";
+  const struct {
+    const char* robot;
+    const std::string& text;
+    long code;
+  } cases[] = {{"nosuch", noRobot, kNoSuchRobot}, {"Linked", noLink, kRefused}, {"nosuch", noRobot, kNoSuchRobot}};
   for (bool beside : {false, true}) {
     SCOPED_TRACE(beside ? "beside a running instance" : "alone");
-    PindrelProcess request;
-    PindrelProcess& shows = beside ? app : request;
     if (beside) {
       ASSERT_TRUE(app.Start());
       ASSERT_TRUE(app.WaitForMainWindow());
     }
-    ASSERT_TRUE(request.Start("-a Linked"));
-    HWND box = shows.WaitForMessageBox(20000);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(PindrelProcess::BoxText(box), "Can not find the robot: \"Nope\" which will run after current robot");
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(request.WaitForExit(20000), kRefused);
+    std::vector<std::string> texts, expected;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.robot);
+      expected.push_back(c.text);
+      PindrelProcess request;
+      ASSERT_TRUE(request.Start(std::string("-a ") + c.robot));
+      if (beside) {
+        EXPECT_EQ(request.WaitForExit(20000), c.code) << "before the box is answered";
+        continue;
+      }
+      HWND box = request.WaitForMessageBox(20000);
+      ASSERT_TRUE(box);
+      texts.push_back(PindrelProcess::BoxText(box));
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      EXPECT_EQ(request.WaitForExit(20000), c.code);
+    }
+    // Beside the instance each box opens inside the one before it, and closes after it.
+    if (beside) {
+      std::set<HWND> seen;
+      PumpUntil([&] { return BoxesOf(app.pid()).size() == expected.size(); }, 5000);
+      for (HWND box : BoxesOf(app.pid())) {
+        if (seen.insert(box).second) texts.push_back(PindrelProcess::BoxText(box));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+      }
+      EXPECT_TRUE(PumpUntil([&] { return BoxesOf(app.pid()).empty(); }, 10000));
+    }
+    std::sort(texts.begin(), texts.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(texts, expected);
     EXPECT_EQ(ReadFileBytes(log), "");
     app.Kill();
   }
