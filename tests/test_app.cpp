@@ -1015,17 +1015,22 @@ TEST_F(AppEndToEnd, TheEndKeyStopsARunThatSearchesTheWindowsOfABusyProgram) {
                 {"While 1", "WinExists(\"Pindrel Busy Target\", \"Ready\")", "WinGetText(\"Pindrel Busy Target\")",
                  "WEnd"}});
   StartApp();
-  // The busy window came up last and has the display's keyboard: keys through it would wait for
-  // its answers.
-  ASSERT_TRUE(ClickCaption(target.hwnd()));
   ASSERT_TRUE(busy.Hang(180000, 2000));
   // Played for a second instance, whose end is the run's end.
   PindrelProcess second;
   ASSERT_TRUE(second.Start("-a Searcher"));
   ASSERT_TRUE(PumpUntil([&] { return !KeyTaken("Ctrl + Alt + W"); }, 5000)) << "the robot runs";
   PumpFor(1500);  // the robot is well into its searches
+  // The display's keyboard may have stayed with the busy window, which came up last, although the
+  // target is in front (its program's request for it came too late for the display): keys through
+  // a program that answers every two seconds would wait for it. A click on the target's caption,
+  // with another window in front first, gives the target the keyboard.
+  ASSERT_TRUE(BringToFront(app.main()));
+  ASSERT_TRUE(ClickCaption(target.hwnd()));
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == target.hwnd(); }, 3000));
+  PumpFor(150);  // the X focus follows Wine's foreground window a moment later
   const long long pressed = NowMicroseconds();
-  Press("ctrl+alt+q");
+  Xdo("key ctrl+alt+q");
   ASSERT_EQ(second.WaitForExit(150000), 18) << "the run ended";
   EXPECT_LT((NowMicroseconds() - pressed) / 1000, 2000) << "milliseconds from the end key to the run's end";
 }
