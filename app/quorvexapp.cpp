@@ -13,9 +13,7 @@ namespace {
 const char kMutexName[] = "Vantorel Pindrel Mutex";
 const char kTooltip[] = "Vantorel Pindrel";
 constexpr int kMoreTries = 5;
-// How long a second instance looks for the first one's window, which may still be starting.
-constexpr DWORD kFindWindowMs = 5000;
-// How often a second instance asks again while the first one is busy.
+// How often a second instance asks again while the first one does not take its request.
 constexpr DWORD kAskAgainMs = 100;
 
 BOOL CALLBACK MatchMainWindow(HWND hwnd, LPARAM lParam) {
@@ -43,6 +41,16 @@ HWND FindFirstInstanceWindow() {
   HWND found = nullptr;
   EnumWindows(&MatchMainWindow, reinterpret_cast<LPARAM>(&found));
   return found;
+}
+
+// The running instance's window, on this desktop or on the one that takes the user's input.
+static HWND FindInstanceWindowOnAnyDesktop() {
+  HWND first = FindFirstInstanceWindow();
+  if (!first) {
+    UseInputDesktop();
+    first = FindFirstInstanceWindow();
+  }
+  return first;
 }
 
 int FindRobotFileIndex(const CString& name) {
@@ -102,61 +110,92 @@ BOOL CQuorvexApp::InitInstance() {
   HANDLE mutex = CreateMutexA(nullptr, TRUE, kMutexName);
   if (!mutex) return TRUE;
   if (GetLastError() != ERROR_ALREADY_EXISTS) {
-    // The handle stays open for the life of the process: it marks the first instance.
-    ReleaseMutex(mutex);
+    // Held until the main window exists (Run), so that a second instance that gets the mutex
+    // finds the window; the handle stays open for the life of the process.
+    startMutex_ = mutex;
     return TRUE;
   }
   return ServeAsSecondInstance(mutex) ? TRUE : FALSE;
 }
 
 bool CQuorvexApp::ServeAsSecondInstance(HANDLE mutex) {
-  // Second instances are served one at a time.
+  // Second instances are served one at a time: each holds the mutex until its request is
+  // answered. Waiting second instances keep the mutex alive after the instance has ended, so
+  // getting it says nothing about an instance: its window does. (An owner that ended without
+  // releasing it leaves it abandoned, which is ownership too.)
   WaitForSingleObject(mutex, INFINITE);
-  HWND first = FindFirstInstanceWindow();
-  if (!first) {
-    UseInputDesktop();
-    first = FindFirstInstanceWindow();
-  }
-  for (DWORD start = GetTickCount(); !first && GetTickCount() - start < kFindWindowMs;) {
-    Sleep(100);
-    first = FindFirstInstanceWindow();
-  }
-  bool playsItself = false;
-  if (first) {
+  // The search may move this thread to the user's desktop, where it may not make windows.
+  HDESK ownDesktop = GetThreadDesktop(GetCurrentThreadId());
+  HWND first = FindInstanceWindowOnAnyDesktop();
+  CString name;
+  const bool request = CommandLineRobot(name);
+  if (first && !request) {
+    // Only a start without a robot brings the running instance to the front: a robot asked for
+    // plays into the window the user works in, never into the robot list.
     ShowWindow(first, SW_SHOWNORMAL);
     SetFocus(first);
     SetForegroundWindow(first);
-    CString name;
-    if (CommandLineRobot(name)) {
-      // The first instance runs the robot inside the handler: this returns when the run is over,
-      // with the code this instance ends with. While it plays another robot, however that run
-      // was started, or is ending, it answers that it is busy, and the request is made again
-      // (the index afresh: the folder may change meanwhile); holding the mutex keeps later
-      // requests behind this one. When an instance that said it was busy ends without taking
-      // the request (a request sent while it closes gets no answer), this one plays it.
-      for (bool refused = false;;) {
-        LRESULT answer = SendMessageA(first, WM_SCHEDULED_RUN, 0, FindRobotFileIndex(name));
-        const bool busy = answer == kRequestBusyAnswer || (refused && answer == 0 && !IsWindow(first));
-        if (!busy) {
-          handOverExitCode_ = static_cast<int>(answer);
-          break;
-        }
-        refused = true;
-        if (!IsWindow(first)) {
-          playsItself = true;
-          break;
-        }
-        Sleep(kAskAgainMs);
-      }
-    }
+  }
+  const Handover handover = first && request ? HandOver(first, name) : Handover::kAnswered;
+  if (!first || handover == Handover::kNoInstance) {
+    // No instance runs (any more) and none took the request: this one starts as the instance,
+    // holding the mutex until its window exists, and plays the robot itself, on its own desktop
+    // as an instance started first would.
+    if (ownDesktop) SetThreadDesktop(ownDesktop);
+    startMutex_ = mutex;
+    return true;
   }
   ReleaseMutex(mutex);
-  return playsItself;
+  if (handover == Handover::kCutShort) {
+    CString text;
+    text.Format(AppText(IDS_REQUEST_CUT_SHORT), name.GetString());
+    AfxMessageBox(text, MB_OK);
+    handOverExitCode_ = kRunCutShortExitCode;
+  }
+  return false;
+}
+
+CQuorvexApp::Handover CQuorvexApp::HandOver(HWND first, const CString& name) {
+  // The instance sets the event when it takes the request, so a send that gets no answer tells
+  // whether the robot may have started.
+  HANDLE taken = CreateEventA(nullptr, TRUE, FALSE, kRequestTakenEvent);
+  Handover result = Handover::kCutShort;
+  for (;;) {
+    if (taken) ResetEvent(taken);
+    // The instance runs the robot inside the handler: the answer comes when the run is over, and
+    // is the code this instance ends with. The index is looked up afresh each time: the folder
+    // may change while the request waits.
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutA(first, WM_SCHEDULED_RUN, 0, FindRobotFileIndex(name), SMTO_NORMAL, INFINITE, &answer)) {
+      if (static_cast<LRESULT>(answer) != kRequestNotTaken) {
+        handOverExitCode_ = static_cast<int>(answer);
+        result = Handover::kAnswered;
+        break;
+      }
+    } else {
+      // No answer: the instance ended (killed, or quitting) or its window went. A request it had
+      // taken is never played again; without the event nothing tells, so it counts as taken.
+      if (!taken || WaitForSingleObject(taken, 0) == WAIT_OBJECT_0) break;
+      first = FindInstanceWindowOnAnyDesktop();
+      if (!first) {
+        result = Handover::kNoInstance;
+        break;
+      }
+    }
+    Sleep(kAskAgainMs);
+  }
+  if (taken) CloseHandle(taken);
+  return result;
 }
 
 int CQuorvexApp::Run() {
   bool created = false;
   for (int tries = 0; tries <= kMoreTries && !created; ++tries) created = CreateMainWindow();
+  if (startMutex_) {
+    // The main window exists (or never will): second instances may look for it now.
+    ReleaseMutex(startMutex_);
+    startMutex_ = nullptr;
+  }
   // Without a main window nothing could ever end the message loop: it ends at once, with 0.
   if (!created) PostQuitMessage(0);
   return CWinApp::Run();

@@ -1,6 +1,7 @@
 // CQuorvexApp: the application object. One running instance: a second instance hands its
-// "-a <robot>" request to the first one's main window and waits until that run is over. The
-// first instance creates the main dialog and the tray icon and runs the message loop.
+// "-a <robot>" request to the first one's main window and waits until that run is over, or,
+// when no instance runs any more, plays the robot itself. The first instance creates the main
+// dialog and the tray icon and runs the message loop.
 #pragma once
 
 #include "app/trayicon.h"
@@ -36,9 +37,18 @@ public:
 private:
   // The robot name of a "-a <name>" command line (lower-cased), or false.
   bool CommandLineRobot(CString& name) const;
-  // Hands the request to the running instance; true when that instance ended before it could
-  // play the robot, so that this one starts as the only instance and plays it itself.
+  // What became of a request handed to the running instance.
+  enum class Handover {
+    kAnswered,    // the instance answered: handOverExitCode_ holds the code
+    kCutShort,    // the instance ended after it took the request: the robot may have played
+    kNoInstance,  // the instance ended without taking it, and none runs now
+  };
+  // Waits for the mutex and finds the running instance: brings it to the front, or hands it the
+  // request. True when no instance runs (any more) and none took the request: this one then
+  // starts as the instance and plays the robot itself.
   bool ServeAsSecondInstance(HANDLE mutex);
+  // Asks the instance until it takes the request, then waits for its answer.
+  Handover HandOver(HWND first, const CString& name);
   void DestroyMainDialog();
 
   CString commandLine_;
@@ -46,6 +56,7 @@ private:
   CQuorvexDlg* mainDialog_ = nullptr;
   CTrayIcon trayIcon_;
   int handOverExitCode_ = -1;  // set by a second instance that handed a run over
+  HANDLE startMutex_ = nullptr;  // the instance mutex, held until the main window exists
 };
 
 // The main window of a running first instance: the window that carries the main dialog's mark

@@ -493,7 +493,8 @@ void CQuorvexDlg::OpenHelpFile() {
 void CQuorvexDlg::OnTimer(UINT_PTR id) {
   Default();
   if (id == kCommandLineTimer) {
-    if (!IsWindowVisible()) return;
+    // A run its start hotkey began meanwhile is not cut short: the timer comes again.
+    if (!IsWindowVisible() || m_Running) return;
     KillTimer(id);
     ShowWindow(SW_HIDE);
     RunRobotByName(m_CommandLineRobot);

@@ -27,9 +27,19 @@ constexpr int kQuitExitCode = 18;
 constexpr int kRobotNotFoundExitCode = 2;
 // The exit code of a command-line run whose robot file cannot be read.
 constexpr int kRobotUnreadableExitCode = 3;
-// The running instance's answer to a second instance's request while it plays a robot or is
-// ending: nothing was played, and the second instance asks again (never an exit code).
-constexpr int kRequestBusyAnswer = 16;
+// The exit code of a command-line run that was refused: the robot's linked robot has no file, or
+// its script has an error found before it starts. Nothing was played.
+constexpr int kRunRefusedExitCode = 4;
+// The exit code of a request whose running instance ended while it played the request's robot
+// (or had taken the request): the robot may have played in part, and it is not played again.
+constexpr int kRunCutShortExitCode = 5;
+// The running instance's answer to a request it does not take now (it plays a robot, is ending,
+// or plays only its own command line): nothing was played, and the request asks again. No exit
+// code has this value.
+constexpr LRESULT kRequestNotTaken = -1;
+// The event an instance sets when it takes a request: a request whose instance ends before it
+// answers learns from it whether its robot may have started.
+constexpr char kRequestTakenEvent[] = "Vantorel Pindrel Request Taken";
 // The window property that marks the main dialog for a second instance: a robot may change the
 // caption, not this.
 constexpr char kMainWindowMark[] = "Vantorel Pindrel Main Window";
@@ -102,6 +112,9 @@ public:
   BOOL IsRobotUnreadable() const { return m_RobotUnreadable; }
   // The exit code that tells the starter of a command-line run how the last RunRobotByName went.
   int CommandLineExitCode() const;
+  // Gives the request being served its exit code now, so that its sender ends while a box of the
+  // run's stays open; nothing when no request waits for an answer.
+  void AnswerRequest(int exitCode);
   // The name of the index-th robot file of the robot folder (files only), "" when none.
   CString GetRobotNameByIndex(int index);
   // Ends the program: releases every hotkey and posts the quit message with the exit code. A
@@ -199,4 +212,6 @@ private:
   BOOL m_Quitting = FALSE;
   BOOL m_RobotNotFound = FALSE;
   BOOL m_RobotUnreadable = FALSE;
+  BOOL m_RunRefused = FALSE;
+  BOOL m_RequestUnanswered = FALSE;  // a request's sender waits for this handler's answer
 };

@@ -318,6 +318,7 @@ BOOL CQuorvexDlg::RunRobot(const CString& path) {
       GetFileAttributesA(RobotFilePath(robot.TriggerRobot)) == INVALID_FILE_ATTRIBUTES) {
     CString text;
     text.Format(AppText(IDS_TRIGGER_MISSING), robot.TriggerRobot.GetString());
+    AnswerRequest(kRunRefusedExitCode);
     Message(text);
     return FALSE;
   }
@@ -393,6 +394,7 @@ BOOL CQuorvexDlg::RunCurrentRobot() {
 BOOL CQuorvexDlg::RunRobotByName(const CString& name) {
   m_RobotNotFound = FALSE;
   m_RobotUnreadable = FALSE;
+  m_RunRefused = FALSE;
   if (m_Running) return FALSE;
   if (name.IsEmpty()) {
     m_RobotNotFound = TRUE;
@@ -401,6 +403,7 @@ BOOL CQuorvexDlg::RunRobotByName(const CString& name) {
   // A name with a folder part (or a device name) would reach a file outside the robot folder.
   if (!IsRobotName(name)) {
     m_RobotNotFound = TRUE;
+    AnswerRequest(kRobotNotFoundExitCode);
     Message(IDS_SCHEDULED_MISSING);
     return FALSE;
   }
@@ -412,17 +415,27 @@ BOOL CQuorvexDlg::RunRobotByName(const CString& name) {
     // folder lists a robot of that name.
     if (IsRobotFileMissing(m_CurrentRobotPath, error) || GetRobotNameByIndex(FindRobotFileIndex(name)).IsEmpty()) {
       m_RobotNotFound = TRUE;
+      AnswerRequest(kRobotNotFoundExitCode);
       Message(IDS_SCHEDULED_MISSING);
       return FALSE;
     }
   }
-  return RunRobot(m_CurrentRobotPath);
+  const BOOL ran = RunRobot(m_CurrentRobotPath);
+  m_RunRefused = !ran && !m_RobotUnreadable;
+  return ran;
 }
 
 int CQuorvexDlg::CommandLineExitCode() const {
   if (m_RobotNotFound) return kRobotNotFoundExitCode;
   if (m_RobotUnreadable) return kRobotUnreadableExitCode;
+  if (m_RunRefused) return kRunRefusedExitCode;
   return kQuitExitCode;
+}
+
+void CQuorvexDlg::AnswerRequest(int exitCode) {
+  if (!m_RequestUnanswered) return;
+  m_RequestUnanswered = FALSE;
+  ::ReplyMessage(exitCode);
 }
 
 CString CQuorvexDlg::GetRobotNameByIndex(int index) {
@@ -446,17 +459,29 @@ CString CQuorvexDlg::GetRobotNameByIndex(int index) {
 LRESULT CQuorvexDlg::OnScheduledRun(WPARAM, LPARAM lParam) {
   // The result is the sender's exit code: a scheduler or a calling script learns from it what
   // became of the run, as it does from a command-line run with no instance running.
-  // No run starts inside another, nor while the program ends: the sender asks again until its
-  // turn comes (CQuorvexApp::ServeAsSecondInstance), whichever way the run in progress was
-  // started. Nothing else is done meanwhile, not even reading the robot folder.
-  if (m_Running || m_Quitting) return kRequestBusyAnswer;
+  // No run starts inside another, nor while the program ends, and a program started for a
+  // command-line run plays that robot only and ends: the sender asks again until its turn comes
+  // (CQuorvexApp::ServeAsSecondInstance), or plays the robot itself once this program has ended.
+  // Nothing else is done meanwhile, not even reading the robot folder.
+  if (m_Running || m_Quitting || m_CommandLineRun) return kRequestNotTaken;
+  // Should this program end from here on before it answers, the sender must not play the robot
+  // again: it may have started.
+  if (HANDLE taken = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, kRequestTakenEvent)) {
+    ::SetEvent(taken);
+    ::CloseHandle(taken);
+  }
+  const BOOL outerUnanswered = m_RequestUnanswered;
+  m_RequestUnanswered = TRUE;
   CString name = GetRobotNameByIndex(static_cast<int>(lParam));
   if (name.IsEmpty()) {
     m_RobotNotFound = TRUE;
+    // A scheduled job with a stale name ends at once; the box waits for the user.
+    AnswerRequest(kRobotNotFoundExitCode);
     Message(IDS_SCHEDULED_MISSING);
-    return CommandLineExitCode();
+  } else {
+    RunRobotByName(name);  // returns when the run is over, so the sender waits for it
   }
-  RunRobotByName(name);  // returns when the run is over, so the sender waits for it
+  m_RequestUnanswered = outerUnanswered;
   return CommandLineExitCode();
 }
 

@@ -8,6 +8,10 @@
 namespace {
 constexpr UINT kIconId = 128;
 constexpr UINT_PTR kRefocusTimer = 1;
+constexpr UINT_PTR kGiveBackTimer = 2;
+// How long the program of the window that gets the keyboard back has to read the message posted
+// to it before it is asked to take the keyboard.
+constexpr UINT kGiveBackMs = 100;
 }
 
 BEGIN_MESSAGE_MAP(CTrayIcon, CWnd)
@@ -63,12 +67,38 @@ BOOL CTrayIcon::RemoveIcon() {
 }
 
 LRESULT CTrayIcon::OnTrayNotification(WPARAM, LPARAM lParam) {
+  NoteUserWindow();
   if (lParam == WM_LBUTTONDOWN) {
     OnTrayLButtonDown();
   } else if (lParam == WM_RBUTTONDOWN) {
     OnTrayRButtonDown();
   }
   return 0;
+}
+
+// The pointer crosses the icon before it clicks it, while the window the user works in still has
+// the keyboard: the click itself gives the foreground to the notification area, so the window to
+// give the keyboard back to after the menu is the one in front at the icon's earlier messages.
+void CTrayIcon::NoteUserWindow() {
+  HWND front = ::GetForegroundWindow();
+  if (!front || front == standIn_ || front == NotificationArea()) return;
+  userWindow_ = front;
+}
+
+HWND CTrayIcon::NotificationArea() {
+  // The window under the pointer, which is on the icon while the icon has messages, whatever
+  // the shell calls it. (The position a message carries is not always where it happened.)
+  POINT at;
+  if (!::GetCursorPos(&at)) return nullptr;
+  HWND under = ::WindowFromPoint(at);
+  HWND root = under ? ::GetAncestor(under, GA_ROOT) : nullptr;
+  DWORD process = 0;
+  if (root) ::GetWindowThreadProcessId(root, &process);
+  return process != ::GetCurrentProcessId() ? root : nullptr;
+}
+
+bool CTrayIcon::IsKeyboardLost(HWND front) const {
+  return !front || front == standIn_ || front == area_ || !::IsWindowVisible(front);
 }
 
 void CTrayIcon::ShowOwner(int show) {
@@ -98,6 +128,8 @@ BOOL CTrayIcon::ShowTrayMenu() {
   // thread read. So a one-pixel window under the menu's corner takes the focus right after a
   // message read now, whether the main window is shown or not.
   HWND previous = ::GetForegroundWindow();
+  area_ = NotificationArea();
+  if (userWindow_ && ::IsWindow(userWindow_) && (!previous || previous == area_)) previous = userWindow_;
   HWND standIn = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, "STATIC", "", WS_POPUP, cursor.x, cursor.y, 1, 1,
                                    nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
   HWND owner = m_hWnd;
@@ -131,13 +163,31 @@ BOOL CTrayIcon::ShowTrayMenu() {
   // down, and so that typing goes on there: nothing took it from the stand-in, or a box that
   // closed gave it to its owner, the main window, which may be hidden.
   HWND front = ::GetForegroundWindow();
-  const bool lost = front == standIn || !front || !::IsWindowVisible(front);
+  const bool lost = front == standIn || IsKeyboardLost(front);
   if (standIn) ::DestroyWindow(standIn);
-  if (lost && previous && previous != standIn && ::IsWindow(previous)) ::SetForegroundWindow(previous);
+  if (lost && previous && previous != standIn && ::IsWindow(previous)) GiveKeyboardBack(previous);
   return TRUE;
 }
 
+void CTrayIcon::GiveKeyboardBack(HWND window) {
+  // The display gives the keyboard only to a request made with a time later than that of the
+  // last one it granted (the menu's and the box's), and a program asks with the time of the last
+  // message it read: the window's program reads one now and is asked a moment later. Asked at
+  // once, it would ask with the time of the user's last key, and the keys would go nowhere.
+  ::PostMessageA(window, WM_NULL, 0, 0);
+  giveBackTo_ = window;
+  SetTimer(kGiveBackTimer, kGiveBackMs, nullptr);
+}
+
 void CTrayIcon::OnTimer(UINT_PTR id) {
+  if (id == kGiveBackTimer) {
+    KillTimer(id);
+    // Unless the user has gone to a window meanwhile.
+    if (giveBackTo_ && ::IsWindow(giveBackTo_) && IsKeyboardLost(::GetForegroundWindow()))
+      ::SetForegroundWindow(giveBackTo_);
+    giveBackTo_ = nullptr;
+    return;
+  }
   if (id != kRefocusTimer) return;
   KillTimer(id);
   if (standIn_ && ::GetFocus() == standIn_) {

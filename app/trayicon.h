@@ -47,6 +47,16 @@ protected:
 
 private:
   void ShowOwner(int show);
+  // Remembers the window in front, unless it is the notification area or the menu's stand-in.
+  void NoteUserWindow();
+  // The top-level window of another program under the pointer, which is on the icon while the
+  // icon has messages: the notification area.
+  static HWND NotificationArea();
+  // Whether the keyboard is with no window the user can type into: none, a hidden one, the menu's
+  // stand-in or the notification area.
+  bool IsKeyboardLost(HWND front) const;
+  // Gives the keyboard back to the window the user had before the menu.
+  void GiveKeyboardBack(HWND window);
 
   NOTIFYICONDATAA data_;
   std::map<UINT, HICON> icons_;
@@ -56,4 +66,7 @@ private:
   CWnd* owner_ = nullptr;
   BOOL added_ = FALSE;
   HWND standIn_ = nullptr;  // the window that holds the focus for the menu while it shows
+  HWND userWindow_ = nullptr;  // the window the user worked in when the pointer came onto the icon
+  HWND area_ = nullptr;  // the notification area of the last menu
+  HWND giveBackTo_ = nullptr;  // the window that gets the keyboard back when kGiveBackTimer fires
 };

@@ -60,3 +60,6 @@
 #define IDS_REMOVE_LINK_REFUSED 2221
 #define IDS_JOBS_NOT_MOVED 2222
 #define IDS_JOBS_NOT_REMOVED 2223
+
+// A command-line request whose running instance ended while it played the request's robot.
+#define IDS_REQUEST_CUT_SHORT 2260

@@ -125,6 +125,63 @@ protected:
     return typed;
   }
 
+  // Opens the tray menu with a right click on the real icon, as a person does: the pointer moves
+  // onto the icon, rests there, and the button is pressed; `inFront` first gives the keyboard to
+  // the window the user works in. Icons of instances that tests killed stay until a click on one
+  // removes it, and the icons beside it move: the icons are tried from the right, their places
+  // read again before each click, and after a click that removed an icon the same place is tried
+  // again. False when no menu opened; `clicks` then says what each click met.
+  bool OpenTrayMenuWithAClick(const std::function<void()>& inFront, std::string& clicks) {
+    auto icons = [] {
+      std::vector<POINT> points;  // centres, relative to the tray window
+      HWND tray = FindWindowA(nullptr, "Wine System Tray");
+      RECT trayRect;
+      if (!tray || !GetWindowRect(tray, &trayRect)) return points;
+      for (HWND icon = GetWindow(tray, GW_CHILD); icon; icon = GetWindow(icon, GW_HWNDNEXT)) {
+        RECT r;
+        if (!IsWindowVisible(icon) || !GetWindowRect(icon, &r)) continue;
+        points.push_back({(r.left + r.right) / 2 - trayRect.left, (r.top + r.bottom) / 2 - trayRect.top});
+      }
+      return points;
+    };
+    if (!PumpUntil([&] { return !icons().empty(); }, 5000)) return false;
+    auto describe = [](HWND w) {
+      char cls[64] = "", text[64] = "";
+      DWORD pid = 0;
+      if (w) {
+        GetClassNameA(w, cls, sizeof cls);
+        GetWindowTextA(w, text, sizeof text);
+        GetWindowThreadProcessId(w, &pid);
+      }
+      return std::string(cls) + " \"" + text + "\" pid " + std::to_string(pid);
+    };
+    size_t rank = 0, before = 0;
+    clicks.clear();
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      inFront();
+      PumpFor(150);
+      std::vector<POINT> shown = icons();
+      std::sort(shown.begin(), shown.end(), [](POINT a, POINT b) { return a.x > b.x; });
+      if (attempt > 0 && shown.size() >= before) ++rank;
+      before = shown.size();
+      if (rank >= shown.size()) return false;
+      RECT trayRect{};
+      GetWindowRect(FindWindowA(nullptr, "Wine System Tray"), &trayRect);
+      POINT at{trayRect.left + shown[rank].x, trayRect.top + shown[rank].y};
+      clicks += "\nicon " + std::to_string(rank + 1) + " of " + std::to_string(shown.size()) + " at " +
+                std::to_string(at.x) + "," + std::to_string(at.y) + ": " + describe(WindowFromPoint(at)) +
+                "; in front: " + describe(GetForegroundWindow()) + "; app pid " + std::to_string(app.pid());
+      Xdo("search --name \"Wine System Tray\" mousemove --window %1 " + std::to_string(shown[rank].x) + " " +
+          std::to_string(shown[rank].y));
+      PumpFor(300);
+      Xdo("click 3");
+      if (PumpUntil([&] { return app.FindWindowOfProcess("#32768") != nullptr; }, 2000)) {
+        PumpFor(300);
+        return true;
+      }
+    }
+    return false;
+  }
   RobotFolder folder;
   TestTarget target;
   PindrelProcess app;
@@ -139,74 +196,18 @@ protected:
 // answers a click.
 TEST_F(AppEndToEnd, TheTrayIconClickedWhileAnotherProgramIsActiveGivesTheMenuTheKeyboard) {
   StartApp();
-  auto icons = [] {
-    std::vector<POINT> points;  // centres, relative to the tray window
-    HWND tray = FindWindowA(nullptr, "Wine System Tray");
-    RECT trayRect;
-    if (!tray || !GetWindowRect(tray, &trayRect)) return points;
-    for (HWND icon = GetWindow(tray, GW_CHILD); icon; icon = GetWindow(icon, GW_HWNDNEXT)) {
-      RECT r;
-      if (!IsWindowVisible(icon) || !GetWindowRect(icon, &r)) continue;
-      points.push_back({(r.left + r.right) / 2 - trayRect.left, (r.top + r.bottom) / 2 - trayRect.top});
-    }
-    return points;
-  };
-  ASSERT_TRUE(PumpUntil([&] { return !icons().empty(); }, 5000));
-  auto onTray = [](POINT p) {
-    return "search --name \"Wine System Tray\" mousemove --window %1 " + std::to_string(p.x) + " " + std::to_string(p.y);
-  };
-  // Icons of instances that tests killed stay until a click on one removes it, and the icons
-  // beside it move. The icons are tried from the right, their places read again before each
-  // click; after a click that removed an icon the same place is tried again.
-  // What each click met, for the message of a failure.
-  std::string clicks;
-  auto describe = [](HWND w) {
-    char cls[64] = "", text[64] = "";
-    DWORD pid = 0;
-    if (w) {
-      GetClassNameA(w, cls, sizeof cls);
-      GetWindowTextA(w, text, sizeof text);
-      GetWindowThreadProcessId(w, &pid);
-    }
-    return std::string(cls) + " \"" + text + "\" pid " + std::to_string(pid);
-  };
-  auto openMenu = [&] {
-    size_t rank = 0, before = 0;
-    clicks.clear();
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      FocusTarget();
-      PumpFor(150);
-      std::vector<POINT> shown = icons();
-      std::sort(shown.begin(), shown.end(), [](POINT a, POINT b) { return a.x > b.x; });
-      if (attempt > 0 && shown.size() >= before) ++rank;
-      before = shown.size();
-      if (rank >= shown.size()) return false;
-      RECT trayRect{};
-      GetWindowRect(FindWindowA(nullptr, "Wine System Tray"), &trayRect);
-      POINT at{trayRect.left + shown[rank].x, trayRect.top + shown[rank].y};
-      clicks += "\nicon " + std::to_string(rank + 1) + " of " + std::to_string(shown.size()) + " at " +
-                std::to_string(at.x) + "," + std::to_string(at.y) + ": " + describe(WindowFromPoint(at)) +
-                "; in front: " + describe(GetForegroundWindow()) + "; app pid " + std::to_string(app.pid());
-      Xdo(onTray(shown[rank]) + " click 3");
-      if (PumpUntil([&] { return app.FindWindowOfProcess("#32768") != nullptr; }, 2000)) {
-        PumpFor(300);
-        return true;
-      }
-    }
-    return false;
-  };
-
+  std::string clicks;  // what each click met, for the message of a failure
   for (int command : {32771, 32772}) {  // "Show Pindrel", "Hide Pindrel"
     SCOPED_TRACE(command == 32771 ? "shown" : "hidden");
     PostMessageA(app.TrayWindow(), WM_COMMAND, command, 0);
     ASSERT_TRUE(PumpUntil([&] { return (IsWindowVisible(app.main()) != FALSE) == (command == 32771); }, 5000));
-    ASSERT_TRUE(openMenu()) << clicks;
+    ASSERT_TRUE(OpenTrayMenuWithAClick([&] { FocusTarget(); }, clicks)) << clicks;
     Xdo("key Escape");
     EXPECT_TRUE(PumpUntil([&] { return app.FindWindowOfProcess("#32768") == nullptr; }, 3000)) << "Escape";
     if (app.FindWindowOfProcess("#32768")) Xdo("mousemove 700 900 click 1");
     ASSERT_TRUE(PumpUntil([&] { return app.FindWindowOfProcess("#32768") == nullptr; }, 3000));
 
-    ASSERT_TRUE(openMenu()) << clicks;
+    ASSERT_TRUE(OpenTrayMenuWithAClick([&] { FocusTarget(); }, clicks)) << clicks;
     Xdo("key Up Up Return");
     HWND about = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (about = app.FindWindowOfProcess("#32770", "About Vantorel Pindrel")) != nullptr; },
@@ -838,32 +839,54 @@ TEST_F(AppEndToEnd, TheTrayMenuOpensTheAboutBoxAndTheSystemMenuTheOptions) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(options); }, 5000));
 }
 
-// About from the tray of a hidden main window: once the box closes, the keys typed go to the
-// window that had them before the menu opened, without a click first.
+// About from the tray of a hidden main window, while the user types in Notepad: the icon is
+// right-clicked as a person clicks it, About Pindrel chosen and the box closed with the keyboard;
+// the keys typed then go on into Notepad, without a click first.
 TEST_F(AppEndToEnd, AfterTheAboutBoxOfAHiddenWindowTheKeyboardGoesBackWhereItWas) {
   StartApp();
-  HWND tray = app.TrayWindow();
-  ASSERT_TRUE(tray);
-  PostMessageA(tray, WM_COMMAND, 32772, 0);  // "Hide Pindrel"
+  PostMessageA(app.TrayWindow(), WM_COMMAND, 32772, 0);  // "Hide Pindrel"
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(app.main()); }, 5000));
-  FocusTarget();
-  PumpFor(150);
-  PostMessageA(tray, WM_APP + 1, 128, WM_RBUTTONDOWN);
-  HWND menu = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (menu = app.FindWindowOfProcess("#32768")) != nullptr; }, 5000));
-  PumpFor(300);
-  for (WPARAM key : {VK_UP, VK_UP, VK_RETURN}) PostMessageA(menu, WM_KEYDOWN, key, 0);  // "About Pindrel"
-  HWND about = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (about = app.FindWindowOfProcess("#32770", "About Vantorel Pindrel")) != nullptr; },
-                        5000));
-  PumpFor(300);
-  PostMessageA(about, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(about); }, 5000));
-  target.ClearLog();
-  PumpFor(300);  // the X focus follows Wine's foreground window a moment later
-  Xdo("key k");
-  EXPECT_TRUE(WaitForTyped(1, 3000)) << "the keys went nowhere";
-  EXPECT_FALSE(IsWindowVisible(app.main()));
+  HANDLE process = nullptr;
+  DWORD pid = 0;
+  ASSERT_TRUE(StartProcess("notepad.exe", process, pid));
+  HWND notepad = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (notepad = TopWindowOf(pid, "Notepad")) != nullptr; }, 10000));
+  HWND edit = notepad ? FindWindowExA(notepad, nullptr, "Edit", nullptr) : nullptr;
+  // Away from the band of Wine's stand-in tray at the top left.
+  if (notepad) SetWindowPos(notepad, nullptr, 300, 200, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+  auto notepadText = [&] {
+    char text[64] = "";
+    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return std::string(text);
+  };
+  if (edit) {
+    std::string clicks;
+    bool opened = OpenTrayMenuWithAClick(
+        [&] {
+          SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+          ASSERT_TRUE(BringToFront(notepad));
+          PumpFor(300);  // the X focus follows Wine's foreground window a moment later
+          Xdo("type ab");
+          EXPECT_TRUE(PumpUntil([&] { return notepadText() == "ab"; }, 3000)) << notepadText();
+        },
+        clicks);
+    EXPECT_TRUE(opened) << clicks;
+    Xdo("key Up Up Return");  // "About Pindrel"
+    HWND about = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (about = app.FindWindowOfProcess("#32770", "About Vantorel Pindrel")) != nullptr; },
+                          5000));
+    PumpFor(300);
+    Xdo("key Return");
+    EXPECT_TRUE(PumpUntil([&] { return about && !IsWindow(about); }, 5000)) << "Enter in the about box";
+    PumpFor(300);  // the X focus follows Wine's foreground window a moment later
+    Xdo("type QQ");
+    EXPECT_TRUE(PumpUntil([&] { return notepadText() == "abQQ"; }, 3000)) << "Notepad holds \"" << notepadText() << "\"";
+    EXPECT_FALSE(IsWindowVisible(app.main()));
+  } else {
+    ADD_FAILURE() << "Notepad did not come up";
+  }
+  TerminateProcess(process, 0);
+  CloseHandle(process);
 }
 
 // The tray menu of a hidden main window, closed as a user closes it: Escape, then a click
@@ -998,8 +1021,16 @@ TEST_F(AppEndToEnd, TheEndKeyStopsARunThatSearchesTheWindowsOfABusyProgram) {
   ASSERT_TRUE(second.Start("-a Searcher"));
   ASSERT_TRUE(PumpUntil([&] { return !KeyTaken("Ctrl + Alt + W"); }, 5000)) << "the robot runs";
   PumpFor(1500);  // the robot is well into its searches
+  // The display's keyboard may have stayed with the busy window, which came up last, although the
+  // target is in front (its program's request for it came too late for the display): keys through
+  // a program that answers every two seconds would wait for it. A click on the target's caption,
+  // with another window in front first, gives the target the keyboard.
+  ASSERT_TRUE(BringToFront(app.main()));
+  ASSERT_TRUE(ClickCaption(target.hwnd()));
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == target.hwnd(); }, 3000));
+  PumpFor(150);  // the X focus follows Wine's foreground window a moment later
   const long long pressed = NowMicroseconds();
-  Press("ctrl+alt+q");
+  Xdo("key ctrl+alt+q");
   ASSERT_EQ(second.WaitForExit(150000), 18) << "the run ended";
   EXPECT_LT((NowMicroseconds() - pressed) / 1000, 2000) << "milliseconds from the end key to the run's end";
 }

@@ -18,6 +18,7 @@ struct Search {
   const char* cls;
   const char* caption;
   HWND found;
+  bool skipMainWindow = false;
 };
 
 BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lParam) {
@@ -32,6 +33,7 @@ BOOL CALLBACK MatchWindow(HWND hwnd, LPARAM lParam) {
     GetWindowTextA(hwnd, caption, sizeof caption);
     if (strcmp(caption, s->caption) != 0) return TRUE;
   }
+  if (s->skipMainWindow && GetDlgItem(hwnd, 1001)) return TRUE;
   s->found = hwnd;
   return FALSE;
 }
@@ -156,14 +158,16 @@ std::string PindrelProcess::BoxText(HWND box) {
 }
 
 HWND PindrelProcess::WaitForMessageBox(int timeoutMs) const {
-  HWND box = nullptr;
+  // Wine may stack the main window above a box it owns: the box is looked for past it.
+  Search s = {pid_, "#32770", "Vantorel Pindrel", nullptr, true};
   PumpUntil(
       [&] {
-        box = FindWindowOfProcess("#32770", "Vantorel Pindrel");
-        return box && !GetDlgItem(box, 1001);
+        s.found = nullptr;
+        EnumWindows(&MatchWindow, reinterpret_cast<LPARAM>(&s));
+        return s.found != nullptr;
       },
       timeoutMs);
-  return box && !GetDlgItem(box, 1001) ? box : nullptr;
+  return s.found;
 }
 
 std::vector<std::string> PindrelProcess::ListRows() const {

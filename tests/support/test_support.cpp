@@ -163,9 +163,6 @@ void PumpFor(int milliseconds) {
   PumpUntil([] { return false; }, milliseconds);
 }
 
-namespace {
-// A real click on the window's caption, through the X server, with the pointer put back after.
-// Clicks on the frame reach no client area, so no test's record of client input changes.
 bool ClickCaption(HWND hwnd) {
   RECT frame;
   POINT client = {0, 0}, pointer;
@@ -180,7 +177,6 @@ bool ClickCaption(HWND hwnd) {
   RunHost(cmd, 5000);
   return true;
 }
-}  // namespace
 
 bool BringToFront(HWND hwnd, int timeoutMs) {
   DWORD start = GetTickCount();
