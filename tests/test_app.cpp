@@ -1025,10 +1025,7 @@ TEST_F(AppEndToEnd, TheEndKeyStopsARunThatSearchesTheWindowsOfABusyProgram) {
   // target is in front (its program's request for it came too late for the display): keys through
   // a program that answers every two seconds would wait for it. A click on the target's caption,
   // with another window in front first, gives the target the keyboard.
-  ASSERT_TRUE(BringToFront(app.main()));
-  ASSERT_TRUE(ClickCaption(target.hwnd()));
-  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == target.hwnd(); }, 3000));
-  PumpFor(150);  // the X focus follows Wine's foreground window a moment later
+  ASSERT_TRUE(GiveKeyboard(target.hwnd(), app.main()));
   const long long pressed = NowMicroseconds();
   Xdo("key ctrl+alt+q");
   ASSERT_EQ(second.WaitForExit(150000), 18) << "the run ended";

@@ -160,8 +160,10 @@ TEST_F(AppRunsWaiting, TheEndKeyEndsALineWaitingOnAProgramThatDoesNotAnswer) {
       // Silent for longer than one wait of a send, shorter than the whole test.
       ASSERT_TRUE(program->Hang(8000));
     }
+    // The hung program came up last and may have kept the display's keyboard.
+    ASSERT_TRUE(GiveKeyboard(target.hwnd(), app.main()));
     const long long pressed = NowMicroseconds();
-    Press("ctrl+alt+q");
+    Xdo("key ctrl+alt+q");
     const long code = run.WaitForExit(60000);
     const long long took = (NowMicroseconds() - pressed) / 1000;
     if (c.clipboard) CloseClipboard();

@@ -178,6 +178,13 @@ bool ClickCaption(HWND hwnd) {
   return true;
 }
 
+bool GiveKeyboard(HWND hwnd, HWND other) {
+  if (!BringToFront(other) || !ClickCaption(hwnd) || !PumpUntil([&] { return GetForegroundWindow() == hwnd; }, 3000))
+    return false;
+  PumpFor(150);  // the X focus follows Wine's foreground window a moment later
+  return true;
+}
+
 bool BringToFront(HWND hwnd, int timeoutMs) {
   DWORD start = GetTickCount();
   bool clicked = false;

@@ -61,6 +61,11 @@ bool BringToFront(HWND hwnd, int timeoutMs = 3000);
 // too late for the display. Clicks on the frame reach no client area, so no test's record of
 // client input changes. False when no caption of the window can be clicked.
 bool ClickCaption(HWND hwnd);
+// Gives the window the display's keyboard for keys through X: `other` comes to the front first,
+// then a real click on the window's caption. The keyboard may have stayed with a window that came
+// up last although another is in front, and keys through a program that stopped answering wait
+// for it.
+bool GiveKeyboard(HWND hwnd, HWND other);
 
 struct CapturedBox {
   std::string text;
