@@ -17,6 +17,7 @@
 #include "schedule/scheduledtask.h"
 #include "tests/support/hotkey_probe.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/notepad.h"
 #include "tests/support/pindrel_process.h"
 #include "tests/support/robot_folder.h"
 #include "tests/support/test_support.h"
@@ -419,30 +420,6 @@ std::vector<std::string> MiddleLines(const std::string& text) {
   return lines;
 }
 
-struct WindowSearch {
-  DWORD pid;
-  const char* cls;
-  HWND found;
-};
-
-BOOL CALLBACK MatchTopWindow(HWND hwnd, LPARAM lParam) {
-  auto* s = reinterpret_cast<WindowSearch*>(lParam);
-  DWORD owner = 0;
-  char cls[64] = "";
-  GetWindowThreadProcessId(hwnd, &owner);
-  GetClassNameA(hwnd, cls, sizeof cls);
-  if (owner != s->pid || strcmp(cls, s->cls) != 0 || !IsWindowVisible(hwnd)) return TRUE;
-  s->found = hwnd;
-  return FALSE;
-}
-
-// A visible top-level window of another program, by class.
-HWND TopWindowOf(DWORD pid, const char* cls) {
-  WindowSearch s = {pid, cls, nullptr};
-  EnumWindows(&MatchTopWindow, reinterpret_cast<LPARAM>(&s));
-  return s.found;
-}
-
 const char kBrokenRecord[] = "[RecWinInfo]\r\nWinIndex=1\r\nWinTitle=Notes\r\nWinPath=C:\\notes.exe\r\nWinRect=1,2,3\r\n";
 
 }  // namespace
@@ -640,25 +617,14 @@ TEST_F(AppRuns, AnAltHotkeyTheUserStillHoldsOpensNoMenu) {
   for (const TargetEvent& e : target.Events()) EXPECT_NE(e.message, "WM_ENTERMENULOOP");
 
   // Wine's Notepad, whose menu would take the keys the same way.
-  HANDLE process = nullptr;
-  DWORD pid = 0;
-  ASSERT_TRUE(StartProcess("notepad.exe", process, pid));
-  HWND notepad = nullptr;
-  EXPECT_TRUE(PumpUntil([&] { return (notepad = TopWindowOf(pid, "Notepad")) != nullptr; }, 10000));
-  HWND edit = notepad ? FindWindowExA(notepad, nullptr, "Edit", nullptr) : nullptr;
-  if (edit && BringToFront(notepad)) {
+  Notepad notepad;
+  if (notepad.Start() && BringToFront(notepad.window())) {
     PumpFor(150);
-    typed = PressWhileHoldingShiftAlt([&] {
-      char text[64] = "";
-      SendMessageTimeoutA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, nullptr);
-      return std::string(text);
-    });
+    typed = PressWhileHoldingShiftAlt([&] { return notepad.Text(); });
     EXPECT_EQ(typed, "abc") << "Notepad";
   } else {
     ADD_FAILURE() << "Notepad did not come up";
   }
-  TerminateProcess(process, 0);
-  CloseHandle(process);
 }
 
 namespace {
@@ -846,28 +812,18 @@ TEST_F(AppEndToEnd, AfterTheAboutBoxOfAHiddenWindowTheKeyboardGoesBackWhereItWas
   StartApp();
   PostMessageA(app.TrayWindow(), WM_COMMAND, 32772, 0);  // "Hide Pindrel"
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(app.main()); }, 5000));
-  HANDLE process = nullptr;
-  DWORD pid = 0;
-  ASSERT_TRUE(StartProcess("notepad.exe", process, pid));
-  HWND notepad = nullptr;
-  EXPECT_TRUE(PumpUntil([&] { return (notepad = TopWindowOf(pid, "Notepad")) != nullptr; }, 10000));
-  HWND edit = notepad ? FindWindowExA(notepad, nullptr, "Edit", nullptr) : nullptr;
-  // Away from the band of Wine's stand-in tray at the top left.
-  if (notepad) SetWindowPos(notepad, nullptr, 300, 200, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-  auto notepadText = [&] {
-    char text[64] = "";
-    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return std::string(text);
-  };
-  if (edit) {
+  Notepad notepad;
+  if (notepad.Start()) {
+    // Away from the band of Wine's stand-in tray at the top left.
+    SetWindowPos(notepad.window(), nullptr, 300, 200, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE);
     std::string clicks;
     bool opened = OpenTrayMenuWithAClick(
         [&] {
-          SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-          ASSERT_TRUE(BringToFront(notepad));
+          notepad.Clear();
+          ASSERT_TRUE(BringToFront(notepad.window()));
           PumpFor(300);  // the X focus follows Wine's foreground window a moment later
           Xdo("type ab");
-          EXPECT_TRUE(PumpUntil([&] { return notepadText() == "ab"; }, 3000)) << notepadText();
+          EXPECT_TRUE(PumpUntil([&] { return notepad.Text() == "ab"; }, 3000)) << notepad.Text();
         },
         clicks);
     EXPECT_TRUE(opened) << clicks;
@@ -880,13 +836,11 @@ TEST_F(AppEndToEnd, AfterTheAboutBoxOfAHiddenWindowTheKeyboardGoesBackWhereItWas
     EXPECT_TRUE(PumpUntil([&] { return about && !IsWindow(about); }, 5000)) << "Enter in the about box";
     PumpFor(300);  // the X focus follows Wine's foreground window a moment later
     Xdo("type QQ");
-    EXPECT_TRUE(PumpUntil([&] { return notepadText() == "abQQ"; }, 3000)) << "Notepad holds \"" << notepadText() << "\"";
+    EXPECT_TRUE(PumpUntil([&] { return notepad.Text() == "abQQ"; }, 3000)) << "Notepad holds \"" << notepad.Text() << "\"";
     EXPECT_FALSE(IsWindowVisible(app.main()));
   } else {
     ADD_FAILURE() << "Notepad did not come up";
   }
-  TerminateProcess(process, 0);
-  CloseHandle(process);
 }
 
 // The tray menu of a hidden main window, closed as a user closes it: Escape, then a click
@@ -1082,6 +1036,10 @@ TEST_F(AppEndToEnd, TheScheduleButtonMakesADailyJobThatTheListShowsAndDeletes) {
   XClick(scheduleButton);
   HWND wizard = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (wizard = app.FindWindowOfProcess("#32770", "Schedule Macro")) != nullptr; }, 5000));
+  // A click reaches the wizard only once the display shows it: it is then in front, and the
+  // display follows Wine a moment later.
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == wizard; }, 5000));
+  PumpFor(150);
   HWND next = GetDlgItem(wizard, 1074);
   auto nextText = [&] {
     char text[32] = "";

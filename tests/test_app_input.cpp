@@ -15,6 +15,7 @@
 #include "script/builtins/keysupgate.h"
 #include "tests/support/hotkey_probe.h"
 #include "tests/support/input_recorder.h"
+#include "tests/support/notepad.h"
 #include "tests/support/pindrel_process.h"
 #include "tests/support/robot_folder.h"
 #include "tests/support/test_support.h"
@@ -29,72 +30,6 @@ std::string At(const char* statement, POINT p) {
 }
 
 std::string KeySend(const char* key) { return std::string("KeySend(\"\",\"\",\"\",\"") + key + "\", 1)"; }
-
-struct WindowSearch {
-  DWORD pid;
-  HWND found;
-};
-
-BOOL CALLBACK MatchNotepad(HWND hwnd, LPARAM lParam) {
-  auto* s = reinterpret_cast<WindowSearch*>(lParam);
-  DWORD owner = 0;
-  char cls[64] = "";
-  GetWindowThreadProcessId(hwnd, &owner);
-  GetClassNameA(hwnd, cls, sizeof cls);
-  if (owner != s->pid || strcmp(cls, "Notepad") != 0 || !IsWindowVisible(hwnd)) return TRUE;
-  s->found = hwnd;
-  return FALSE;
-}
-
-// Wine's Notepad for one test: its window, and the text of its edit control.
-class Notepad {
-public:
-  ~Notepad() {
-    if (!process_) return;
-    TerminateProcess(process_, 0);
-    WaitForSingleObject(process_, 5000);
-    CloseHandle(process_);
-  }
-  bool Start() {
-    DWORD pid = 0;
-    if (!StartProcess("notepad.exe", process_, pid)) return false;
-    WindowSearch s = {pid, nullptr};
-    PumpUntil(
-        [&] {
-          EnumWindows(&MatchNotepad, reinterpret_cast<LPARAM>(&s));
-          return s.found != nullptr;
-        },
-        10000);
-    window_ = s.found;
-    edit_ = window_ ? FindWindowExA(window_, nullptr, "Edit", nullptr) : nullptr;
-    return edit_ != nullptr;
-  }
-  HWND window() const { return window_; }
-  std::string Text() const {
-    char text[2048] = "";
-    SendMessageTimeoutA(edit_, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, nullptr);
-    return text;
-  }
-  // The text once it stays the same for a while: every key sent has been taken.
-  std::string SettledText() const {
-    std::string text = Text();
-    for (int i = 0; i < 50; ++i) {
-      PumpFor(300);
-      std::string now = Text();
-      if (now == text) break;
-      text = now;
-    }
-    return text;
-  }
-  void Clear() const {
-    SendMessageTimeoutA(edit_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""), SMTO_ABORTIFHUNG, 1000, nullptr);
-  }
-
-private:
-  HANDLE process_ = nullptr;
-  HWND window_ = nullptr;
-  HWND edit_ = nullptr;
-};
 
 class PlayedInput : public ::testing::Test {
 protected:

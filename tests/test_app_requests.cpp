@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/notepad.h"
 #include "tests/support/pindrel_process.h"
 #include "tests/support/robot_folder.h"
 #include "tests/support/test_support.h"
@@ -233,32 +234,22 @@ TEST_F(AppRequests, ARequestThatPlaysNothingEndsWithItsOwnCodeAtOnce) {
 // alone: only a start without a robot brings the running instance to the front.
 TEST_F(AppRequests, ARequestLeavesTheKeyboardWithTheProgramInFront) {
   folder.Write({"Typer", "None", "None", 0, 0, 1, {"Send(\"T\")"}});
-  HANDLE notepadProcess = nullptr;
-  DWORD notepadPid = 0;
-  ASSERT_TRUE(StartProcess("notepad.exe", notepadProcess, notepadPid));
-  HWND notepad = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (notepad = FindWindowA("Notepad", nullptr)) != nullptr && IsWindowVisible(notepad); },
-                        10000));
-  HWND edit = FindWindowExA(notepad, nullptr, "Edit", nullptr);
-  auto notepadText = [&] {
-    char text[64] = "";
-    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return std::string(text);
-  };
+  Notepad notepad;
+  ASSERT_TRUE(notepad.Start());
   for (bool beside : {true, false}) {
     SCOPED_TRACE(beside ? "beside a running instance" : "alone");
-    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    notepad.Clear();
     if (beside) {
       ASSERT_TRUE(app.Start());
       ASSERT_TRUE(app.WaitForMainWindow());
     }
-    ASSERT_TRUE(BringToFront(notepad));
+    ASSERT_TRUE(BringToFront(notepad.window()));
     PumpFor(300);  // the X focus follows Wine's foreground window a moment later
     PindrelProcess request;
     ASSERT_TRUE(request.Start("-a Typer"));
     EXPECT_EQ(request.WaitForExit(20000), kPlayed);
-    EXPECT_TRUE(PumpUntil([&] { return notepadText() == "T"; }, 3000)) << "Notepad holds \"" << notepadText() << "\"";
-    EXPECT_EQ(GetForegroundWindow(), notepad);
+    EXPECT_TRUE(PumpUntil([&] { return notepad.Text() == "T"; }, 3000)) << "Notepad holds \"" << notepad.Text() << "\"";
+    EXPECT_EQ(GetForegroundWindow(), notepad.window());
     if (beside) {
       ASSERT_TRUE(request.Start());
       EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == app.main(); }, 10000)) << "a start without a robot";
@@ -266,8 +257,4 @@ TEST_F(AppRequests, ARequestLeavesTheKeyboardWithTheProgramInFront) {
     }
     app.Kill();
   }
-  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-  PostMessageA(notepad, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(notepadProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(notepadProcess, 1);
-  CloseHandle(notepadProcess);
 }
