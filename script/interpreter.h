@@ -750,6 +750,13 @@ private:
   };
   enum { kMaxEvalNesting = 20000 };  // expressions evaluated inside one another
   int evalNesting_ = 0;
+  // Run frames (Execute) in progress. The first one marks the run as this thread's and finds the
+  // stack's reserve limit; the frames inside it (calls, waits) find both done.
+  int runFrames_ = 0;
+  unsigned long long stackLimit_ = 0;
+  // StackNearlyFull, told by one comparison inside a run (it is asked at every call and every
+  // nested expression).
+  bool StackLow() const;
   friend class CPooledEvalStacks;  // takes and returns evalStacks_
   bool tagsScanned_ = false;
   std::unordered_set<int> tagLines_;  // lines registered as GOTO labels of this script

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "framework/msgbox.h"
 #include "robot/activewinpath.h"
@@ -40,8 +41,24 @@ private:
 
 }  // namespace
 
+bool CQuorvex_Script::StackLow() const {
+  if (!runFrames_) return StackNearlyFull();
+  char here = 0;
+  return reinterpret_cast<ULONG_PTR>(&here) < stackLimit_;
+}
+
 int CQuorvex_Script::Execute(int startLine, int outermost) {
-  CRunInProgress running(*this);  // long built-ins of this run can drain the queue and stop
+  // Long built-ins of this run can drain the queue and stop: the first frame marks the run.
+  std::optional<CRunInProgress> running;
+  if (!runFrames_) {
+    running.emplace(*this);
+    stackLimit_ = StackReserveLimit();
+  }
+  struct Frame {
+    int& frames;
+    explicit Frame(int& count) : frames(++count) {}
+    ~Frame() { --frames; }
+  } frame(runFrames_);
   if (outermost) {
     // A run starts from a clean state, whatever an earlier run left behind.
     Run = CRunFrame();
@@ -52,7 +69,7 @@ int CQuorvex_Script::Execute(int startLine, int outermost) {
     while (variables_->GetScopeDepth() > 0) variables_->PopScope();
   } else {
     // Lines that nest calls inside calls reach the end of the stack before the depth limit.
-    if (Depth >= kMaxDepth || StackNearlyFull()) {
+    if (Depth >= kMaxDepth || StackLow()) {
       FatalError("Recursion level has been exceeded - Vantorel Pindrel will quit to prevent stack overflow.");
       return 1;
     }

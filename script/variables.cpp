@@ -197,13 +197,20 @@ void CUserFuncTable::Add(const CUserFunc& entry) {
   funcs_.push_back(entry);
   funcs_.back().name.MakeUpper();
   index_.emplace(funcs_.back().name.GetText(), funcs_.size() - 1);
+  ForgetFound();
+}
+
+void CUserFuncTable::ForgetFound() {
+  for (CachedName& cached : cache_) cached.key = nullptr;
 }
 
 const CUserFunc* CUserFuncTable::Find(const char* name) const {
+  const char* key = name ? name : "";
+  CachedName& cached = cache_[SlotOf(key, kCacheSlots)];
+  if (cached.key == key && strcmp(cached.name, key) == 0) return &funcs_[cached.index];
   // Names are compared without regard to case, as _stricmp does: ASCII letters only.
   char upper[64];
   std::string longName;
-  const char* key = name ? name : "";
   size_t length = strlen(key);
   char* out = upper;
   if (length >= sizeof upper) {
@@ -215,5 +222,11 @@ const CUserFunc* CUserFuncTable::Find(const char* name) const {
     out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   auto found = index_.find(std::string_view(out, length));
-  return found == index_.end() ? nullptr : &funcs_[found->second];
+  if (found == index_.end()) return nullptr;
+  if (length < sizeof cached.name) {
+    cached.key = key;
+    memcpy(cached.name, key, length + 1);
+    cached.index = found->second;
+  }
+  return &funcs_[found->second];
 }

@@ -99,11 +99,24 @@ public:
   void DeleteAll() {
     index_.clear();
     funcs_.clear();
+    ForgetFound();
   }
   int GetCount() const { return static_cast<int>(funcs_.size()); }
 
 private:
+  // The entries found last, by the address of the name the caller passed (a call's token keeps
+  // its text where it is), checked against a copy of that name at every use: a call finds its
+  // function without upper-casing and hashing the name.
+  struct CachedName {
+    const char* key = nullptr;
+    char name[24] = {};
+    size_t index = 0;
+  };
+  enum { kCacheSlots = 64 };
+  void ForgetFound();
+
   std::vector<CUserFunc> funcs_;
+  mutable CachedName cache_[kCacheSlots];
   // By upper-case name; the keys view the entries' own names, whose buffers stay put when the
   // entries move.
   std::unordered_map<std::string_view, size_t> index_;
