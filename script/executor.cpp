@@ -126,7 +126,7 @@ bool CQuorvex_Script::CallBuiltinStatement(const CTokenList& tokens, int& index,
   return CallBuiltin(builtin, args, result) != 0;
 }
 
-CScriptValue* CQuorvex_Script::ResolveTarget(const char* name, const std::vector<int>* subscripts, int column) {
+CScriptValue* CQuorvex_Script::ResolveTarget(const char* name, const int* subscripts, int count, int column) {
   CScriptValue* target = nullptr;
   if (!variables_->GetRef(name, target, SCOPE_ANY)) {
     FatalError("Variable used without being declared.", column);
@@ -134,7 +134,7 @@ CScriptValue* CQuorvex_Script::ResolveTarget(const char* name, const std::vector
   }
   if (!subscripts) return target;
   target->ClearSubscripts();
-  for (int s : *subscripts) target->AddSubscript(s);
+  for (int i = 0; i < count; ++i) target->AddSubscript(subscripts[i]);
   CScriptValue* element = target->GetElement();
   if (!element)
     FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.", column);
@@ -154,13 +154,19 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
     variables_->Assign(name, empty, SCOPE_ANY);
   }
   ++index;
-  std::vector<int> subscripts;
+  int subscripts[CScriptValue::kMaxDimensions];
+  int count = 0;
   bool element = false;
   if (tokens[index].kind == TOK_LEFTSUBSCRIPT) {
-    std::shared_ptr<CScriptValue> holder = variables_->GetShared(name, SCOPE_ANY);
-    if (holder->IsArray()) {
-      CScriptValue* target = holder.get();
-      if (ParseSubscripts(tokens, index, target, nameToken.column, nullptr, &subscripts)) return true;
+    // Subscripts that call a function may reassign the variable: its value is held while they run.
+    std::shared_ptr<CScriptValue> holder;
+    CScriptValue* target = variable;
+    if (CallsInSubscripts(tokens, index)) {
+      holder = variables_->GetShared(name, SCOPE_ANY);
+      target = holder.get();
+    }
+    if (target->IsArray()) {
+      if (ParseSubscripts(tokens, index, target, nameToken.column, nullptr, subscripts, &count)) return true;
       element = true;
     }
   }
@@ -176,7 +182,7 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
   if (ExpectLineEnd(tokens, index)) return true;
   // The right-hand side may have reassigned or re-dimensioned the variable: find the target
   // again instead of writing through a pointer taken before it ran.
-  CScriptValue* target = ResolveTarget(name, element ? &subscripts : nullptr, nameToken.column);
+  CScriptValue* target = ResolveTarget(name, element ? subscripts : nullptr, count, nameToken.column);
   if (!target) return true;
   *target = std::move(value);
   return false;

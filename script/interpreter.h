@@ -130,9 +130,16 @@ public:
   bool GetVariableValue(const CTokenList& tokens, int& index, CScriptValue& result);
   bool GetMacroValue(const CTokenList& tokens, int& index, CScriptValue& result);
   // Reads "[n]..." after an array variable and finds the element: `target` becomes the element,
-  // `holder` (when given) shares its ownership, `subscripts` (when given) receives the indexes.
+  // `holder` (when given) shares its ownership, `subscripts` (when given, room for
+  // kMaxDimensions) receives the indexes and `count` their number.
   bool ParseSubscripts(const CTokenList& tokens, int& index, CScriptValue*& target, int nameColumn,
-                       std::shared_ptr<CScriptValue>* holder = nullptr, std::vector<int>* subscripts = nullptr);
+                       std::shared_ptr<CScriptValue>* holder = nullptr, int* subscripts = nullptr,
+                       int* count = nullptr);
+  // Whether the subscripts from the "[" at `index` call a function (which may change the array).
+  static bool CallsInSubscripts(const CTokenList& tokens, int index);
+  // Reports an expression at `index` nested deeper than the stack or the nesting bound allows
+  // (true), before it is evaluated.
+  bool NestedTooDeeply(const CTokenList& tokens, int index);
   // Moves the index over one operand of AND/OR; true when the brackets do not balance.
   bool SkipArgument(const CTokenList& tokens, int& index);
 
@@ -680,21 +687,38 @@ private:
   // Evaluator helpers.
   bool RunAsideFunction(int firstLine);
   bool ApplyOperator(CIntStack& operators, CValueStack& values);
-  // An expression of one or two plain operands (literals, variables without subscripts):
-  // evaluated at once, 0, or 1 after an error report; -1 for any other expression.
+  // An expression of one or two plain operands (see PlainOperandLength): evaluated at once, 0,
+  // or 1 after an error report; -1 for any other expression.
   int QuickExpression(const CTokenList& tokens, int& index, CScriptValue& result);
   // "$v = $v op operand" at `index` (after the "="), with `target` the variable $v named `name`: applied to
   // it in place, 0, or 1 after an error report; -1 for any other right-hand side.
   int QuickUpdate(const CTokenList& tokens, int& index, const char* name, CScriptValue& target);
-  // The operator of such an expression at `index`, -1 for a lone operand, -2 for any other.
-  static int QuickShape(const CTokenList& tokens, int index);
+  // Such an expression at `index`: its operator (-1 for a lone operand), where its right operand
+  // begins and where it ends. False for any other expression.
+  struct CQuickShape {
+    int op = -1, right = 0, end = 0;
+  };
+  static bool QuickShape(const CTokenList& tokens, int index, CQuickShape& shape);
   // 1 for a literal at `index`, 2 for a variable without subscripts, else 0.
   static int PlainOperandAt(const CTokenList& tokens, int index);
-  // The value of such an operand where it is; null after reporting an undeclared variable.
+  // The tokens of a plain operand at `index`: a literal or a variable without subscripts (1), or
+  // an array element whose subscripts are each one or two of those around an operator
+  // ("$a[$i + 1]"); 0 for any other operand. A plain operand runs no script code.
+  static int PlainOperandLength(const CTokenList& tokens, int index);
+  // The value of a literal or variable without subscripts where it is; null after reporting an
+  // undeclared variable.
   const CScriptValue* PlainOperand(const CScriptToken& token);
+  // The value of any plain operand where it is: an element is read in place, with the errors of
+  // the general evaluation. Null after an error report.
+  const CScriptValue* PlainOperand(const CTokenList& tokens, int index);
+  // The element of `array` at subscripts `at` (made on first use); null after an error report.
+  // `holder`, when given, shares the element's ownership.
+  CScriptValue* ElementAt(CScriptValue& array, const int* at, int count, int nameColumn,
+                          std::shared_ptr<CScriptValue>* holder);
   // Resolves an assignment target again after its right-hand side ran (the right-hand side may
   // have reassigned or re-dimensioned the variable).
-  CScriptValue* ResolveTarget(const char* name, const std::vector<int>* subscripts, int column);
+  // `subscripts` null: the variable itself.
+  CScriptValue* ResolveTarget(const char* name, const int* subscripts, int count, int column);
   int RunFunctionBody(int firstLine, CScriptValue& result, const CScriptValue& preset);
 
   CQuorvex_ScriptFile* file_;

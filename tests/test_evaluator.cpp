@@ -278,10 +278,13 @@ TEST(Evaluator, AssignmentsThatUpdateTheirOwnVariable) {
 
 // The shortcuts for plain operands (a lone operand or two around an operator, "$v = $v op x",
 // an If on two operands) must answer as the general evaluation does: the same value of the same
-// kind, or the same error report, for every operator over every kind of plain operand.
+// kind, or the same error report, for every operator over every kind of plain operand, array
+// elements with plain subscripts among them.
 TEST(Evaluator, ShortcutsAnswerAsTheGeneralEvaluation) {
-  const std::vector<std::string> operands = {"0",    "1",   "2.5", "10", "'12'", "'007'", "'0x1A'", "' '", "''",
-                                             "'abc'", "$n", "$t",  "$h", "$b",   "$e",    "$nope"};
+  const std::vector<std::string> operands = {
+      "0",     "1",     "2.5",   "10",         "'12'",          "'007'",  "'0x1A'", "' '",    "''",
+      "'abc'", "$n",    "$t",    "$h",         "$b",            "$e",     "$nope",  "$a[1]",  "$a[$n - 3]",
+      "$a[0]", "$a[2]", "$a[$m]", "$g[1][$n / 4]", "$a[3]",     "$a[1][0]", "$n[0]", "$a[$nope]"};
   const char* operators[] = {"<", ">", "<=", ">=", "<>", "=", "==", "&", "+", "-", "*", "/", "^", "AND", "OR"};
   struct Case {
     std::string left, rest;  // the first operand, and the operator and operand after it
@@ -294,7 +297,9 @@ TEST(Evaluator, ShortcutsAnswerAsTheGeneralEvaluation) {
   auto transcript = [&](bool general) {
     ScriptHarness h;
     h.script().ForceGeneralEvaluation = general;
-    EXPECT_TRUE(h.Run("$n = 4\n$t = '5'\n$h = '0x10'\n$b = ' '\n$e = ''\n")) << h.LastBox();
+    EXPECT_TRUE(h.Run("$n = 4\n$t = '5'\n$h = '0x10'\n$b = ' '\n$e = ''\n$m = -1\n"
+                      "Dim $a[3], $g[2][2]\n$a[1] = 'abc'\n$a[2] = 7\n$g[1][1] = '0x10'\n"))
+        << h.LastBox();
     std::vector<std::string> out;
     auto outcome = [&](size_t boxes, bool failed, const CScriptValue& value) {
       if (h.boxes().size() != boxes) return "error " + h.LastBox() + (failed ? "" : " (not failed)");
