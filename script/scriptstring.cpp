@@ -285,38 +285,18 @@ CScriptText& CScriptText::operator=(const CScriptText& other) {
   return *this;
 }
 
-CScriptText& CScriptText::operator=(CScriptText&& other) noexcept {
-  if (this != &other) {
-    Release();
-    block_ = other.block_;
-    length_ = other.length_;
-    other.block_ = nullptr;
-    other.length_ = 0;
-  }
-  return *this;
-}
-
-void CScriptText::Release() {
-  if (block_ && --block_->refs == 0) ::operator delete(block_);
-  block_ = nullptr;
-  length_ = 0;
-}
-
-const char* CScriptText::GetText() const {
-  if (!block_) return "";
-  if (block_->used != length_) {
-    // Another holder appended past this text: its terminator was overwritten.
-    if (block_->refs == 1) {
-      block_->used = length_;
-      block_->Text()[length_] = '\0';
-    } else {
-      Block* own = NewBlock(length_ + 1);
-      memcpy(own->Text(), block_->Text(), length_);
-      own->Text()[length_] = '\0';
-      own->used = length_;
-      --block_->refs;
-      block_ = own;
-    }
+const char* CScriptText::OwnText() const {
+  // Another holder appended past this text: its terminator was overwritten.
+  if (block_->refs == 1) {
+    block_->used = length_;
+    block_->Text()[length_] = '\0';
+  } else {
+    Block* own = NewBlock(length_ + 1);
+    memcpy(own->Text(), block_->Text(), length_);
+    own->Text()[length_] = '\0';
+    own->used = length_;
+    --block_->refs;
+    block_ = own;
   }
   return block_->Text();
 }

@@ -2,6 +2,8 @@
 // CScriptText: the text of a script value, shared by the values copied from it.
 #pragma once
 
+#include <new>
+
 // The longest text a string or a script value holds: its length and terminator fit an int.
 constexpr int kMaxTextLength = 2147483646;
 // Thrown when a text would grow past the longest length (TextLengthLimit); the run loop ends the
@@ -95,11 +97,23 @@ public:
     other.length_ = 0;
   }
   CScriptText& operator=(const CScriptText& other);
-  CScriptText& operator=(CScriptText&& other) noexcept;
+  CScriptText& operator=(CScriptText&& other) noexcept {
+    if (this != &other) {
+      Release();
+      block_ = other.block_;
+      length_ = other.length_;
+      other.block_ = nullptr;
+      other.length_ = 0;
+    }
+    return *this;
+  }
   ~CScriptText() { Release(); }
 
   // The zero-terminated text.
-  const char* GetText() const;
+  const char* GetText() const {
+    if (!block_) return "";
+    return block_->used == length_ ? block_->Text() : OwnText();
+  }
   int GetLength() const { return length_; }
   bool IsEmpty() const { return length_ == 0; }
 
@@ -107,7 +121,11 @@ public:
   void Assign(const char* text, int length);
   void Append(const char* text, int length);
   // Lets go of the buffer: the empty text.
-  void Release();
+  void Release() {
+    if (block_ && --block_->refs == 0) ::operator delete(block_);
+    block_ = nullptr;
+    length_ = 0;
+  }
 
 private:
   struct Block {
@@ -117,6 +135,8 @@ private:
     char* Text() { return reinterpret_cast<char*>(this + 1); }
   };
   static Block* NewBlock(int capacity);
+  // GetText of a holder left behind by another holder's append: its own terminated text.
+  const char* OwnText() const;
 
   mutable Block* block_ = nullptr;  // null: the empty text
   int length_ = 0;

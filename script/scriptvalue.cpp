@@ -130,47 +130,6 @@ CScriptValue::ArrayData::~ArrayData() {
     if (element) element->Release();
 }
 
-CScriptValue::CScriptValue() = default;
-
-CScriptValue::CScriptValue(const CScriptValue& other) { Copy(other); }
-
-CScriptValue::CScriptValue(CScriptValue&& other) noexcept
-    : number_(other.number_),
-      text_(std::move(other.text_)),
-      kind_(other.kind_),
-      numberValid_(other.numberValid_),
-      textValid_(other.textValid_),
-      extra_(std::move(other.extra_)) {
-  other.kind_ = kNumber;
-  other.number_ = 0;
-  other.numberValid_ = true;
-  other.textValid_ = false;
-}
-
-CScriptValue& CScriptValue::operator=(const CScriptValue& other) {
-  Copy(other);
-  return *this;
-}
-
-CScriptValue& CScriptValue::operator=(CScriptValue&& other) noexcept {
-  if (this == &other) return *this;
-  // Our old array goes last: `other` may be one of its elements.
-  std::unique_ptr<Extra> old = std::move(extra_);
-  number_ = other.number_;
-  text_ = std::move(other.text_);
-  kind_ = other.kind_;
-  numberValid_ = other.numberValid_;
-  textValid_ = other.textValid_;
-  extra_ = std::move(other.extra_);
-  other.kind_ = kNumber;
-  other.number_ = 0;
-  other.numberValid_ = true;
-  other.textValid_ = false;
-  return *this;
-}
-
-CScriptValue::~CScriptValue() = default;
-
 CScriptValue::Extra& CScriptValue::GetExtra() {
   if (!extra_) extra_ = std::make_unique<Extra>();
   return *extra_;

@@ -30,12 +30,36 @@ public:
   // Arrays hold fewer elements than this (the product of the sizes is checked as it grows).
   static constexpr std::uint32_t kMaxElements = 0x1000000;
 
-  CScriptValue();  // the number 0
-  CScriptValue(const CScriptValue& other);
-  CScriptValue(CScriptValue&& other) noexcept;
-  CScriptValue& operator=(const CScriptValue& other);
-  CScriptValue& operator=(CScriptValue&& other) noexcept;
-  ~CScriptValue();
+  // Made, moved and destroyed on every line: these stay inline.
+  CScriptValue() = default;  // the number 0
+  CScriptValue(const CScriptValue& other) { Copy(other); }
+  CScriptValue(CScriptValue&& other) noexcept
+      : number_(other.number_),
+        text_(std::move(other.text_)),
+        kind_(other.kind_),
+        numberValid_(other.numberValid_),
+        textValid_(other.textValid_),
+        extra_(std::move(other.extra_)) {
+    other.ResetMovedFrom();
+  }
+  CScriptValue& operator=(const CScriptValue& other) {
+    Copy(other);
+    return *this;
+  }
+  CScriptValue& operator=(CScriptValue&& other) noexcept {
+    if (this == &other) return *this;
+    // Our old array goes last: `other` may be one of its elements.
+    std::unique_ptr<Extra> old = std::move(extra_);
+    number_ = other.number_;
+    text_ = std::move(other.text_);
+    kind_ = other.kind_;
+    numberValid_ = other.numberValid_;
+    textValid_ = other.textValid_;
+    extra_ = std::move(other.extra_);
+    other.ResetMovedFrom();
+    return *this;
+  }
+  ~CScriptValue() = default;
 
   Kind GetKind() const { return static_cast<Kind>(kind_); }
 
@@ -143,6 +167,13 @@ private:
   };
 
   Extra& GetExtra();
+  // A value moved from is the number 0 (its text and extra have gone with the move).
+  void ResetMovedFrom() {
+    kind_ = kNumber;
+    number_ = 0;
+    numberValid_ = true;
+    textValid_ = false;
+  }
   int GetIntSlow() const;
   ArrayData& Array() const { return *extra_->array; }  // kind kArray only
   ArrayData& OwnArray();  // kind kArray only: the elements, copied first when shared
