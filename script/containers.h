@@ -42,8 +42,11 @@ enum TokenKind {
 
 struct CScriptToken {
   int kind = TOK_END;
-  CScriptValue value;
+  CScriptValue value;  // a keyword's id and a built-in's table index are numbers here too
   int column = 0;
+  // A keyword's id or a built-in's table index as an int: read for most tokens of a line, where
+  // turning the value's number into an int costs more than the rest of the look.
+  int id = -1;
 };
 
 // The tokens of one line. A list may also be a view of a run of another list's tokens (the

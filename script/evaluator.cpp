@@ -69,7 +69,7 @@ int OperatorOf(const CScriptToken& t, bool afterOperand) {
     case TOK_LEFTPAREN: return OP_LEFTPAREN;
     case TOK_RIGHTPAREN: return OP_RIGHTPAREN;
     case TOK_KEYWORD:
-      switch (t.value.GetInt()) {
+      switch (t.id) {
         case KW_AND: return OP_AND;
         case KW_OR: return OP_OR;
         case KW_NOT: return OP_NOT;
@@ -463,7 +463,7 @@ bool CQuorvex_Script::SkipArgument(const CTokenList& tokens, int& index) {
         if (depth == 0) return false;
         break;
       case TOK_KEYWORD:
-        if (depth == 0 && t.value.GetInt() != KW_NOT) return false;
+        if (depth == 0 && t.id != KW_NOT) return false;
         break;
       default:
         break;

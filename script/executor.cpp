@@ -10,7 +10,7 @@ const char kForFormat[] = "\"For\" statement is badly formatted.\n\nShould be:\n
 const char kLoopOnly[] = "\"ExitLoop/ContinueLoop\" statements only valid from inside a For/Do/While loop.";
 const char kIllegalText[] = "Illegal text at the end of statement (one statement per line).";
 
-bool IsKeyword(const CScriptToken& t, int id) { return t.kind == TOK_KEYWORD && t.value.GetInt() == id; }
+bool IsKeyword(const CScriptToken& t, int id) { return t.kind == TOK_KEYWORD && t.id == id; }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ bool CQuorvex_Script::ExecuteLine(const CTokenList& tokens, int& nextLine) {
     const CScriptToken& first = tokens[index];
     switch (first.kind) {
       case TOK_KEYWORD: {
-        if (first.value.GetInt() != KW_IF) return ExecuteKeyword(tokens, index, nextLine);
+        if (first.id != KW_IF) return ExecuteKeyword(tokens, index, nextLine);
         bool runStatement = false;
         if (DoIf(tokens, index, nextLine, runStatement)) return true;
         if (!runStatement) return false;
@@ -54,7 +54,7 @@ bool CQuorvex_Script::ExecuteLine(const CTokenList& tokens, int& nextLine) {
 }
 
 bool CQuorvex_Script::ExecuteKeyword(const CTokenList& tokens, int& index, int& nextLine) {
-  switch (tokens[index].value.GetInt()) {
+  switch (tokens[index].id) {
     case KW_ELSE:
     case KW_ELSEIF: return DoElse(nextLine);
     case KW_ENDIF: return DoEndIf(tokens, index + 1);
@@ -90,7 +90,7 @@ bool CQuorvex_Script::ExecuteKeyword(const CTokenList& tokens, int& index, int& 
 }
 
 bool CQuorvex_Script::CallBuiltinStatement(const CTokenList& tokens, int& index, CScriptValue& result) {
-  const int builtin = tokens[index].value.GetInt();
+  const int builtin = tokens[index].id;
   const int column = tokens[index].column;
   ++index;
   if (tokens[index].kind != TOK_LEFTPAREN) return FatalError("Error parsing function call.", column) != 0;
@@ -200,13 +200,13 @@ int CQuorvex_Script::FindBlockEnd(int line, int opener, int closer) {
   }
   const int savedLine = Run.CurrentLine;
   int level = 0, end = 0;
-  CTokenList tokens;
+  std::optional<CTokenList> tokens;
   for (int n = line + 1; const char* text = file_->GetLine(n); ++n) {
     Run.CurrentLine = n;
     const CTokenList* lineTokens = LineTokens(n, text, tokens);
     if (!lineTokens) return -1;
     if ((*lineTokens)[0].kind != TOK_KEYWORD) continue;
-    int id = (*lineTokens)[0].value.GetInt();
+    int id = (*lineTokens)[0].id;
     if (id == opener) {
       ++level;
     } else if (id == closer && level-- == 0) {
@@ -237,11 +237,11 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
   int chosen = truth ? ifLine + 1 : 0;
   bool sawElse = false;
   int level = 0, endIf = 0;
-  CTokenList scratch;
+  std::optional<CTokenList> scratch;
   // An ElseIf or Else line of this If: false, or true after an error report.
   auto branch = [&](int n, const CTokenList& scan) {
     if (sawElse) return FatalError("Too many Else statements for matching If statement.") != 0;
-    if (scan[0].value.GetInt() == KW_ELSEIF) {
+    if (scan[0].id == KW_ELSEIF) {
       if (!chosen) {
         int i = 1;
         bool taken = false;
@@ -274,7 +274,7 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
       if (!scanned) return true;
       const CTokenList& scan = *scanned;
       if (scan[0].kind != TOK_KEYWORD) continue;
-      switch (scan[0].value.GetInt()) {
+      switch (scan[0].id) {
         case KW_IF:
           for (int i = 1; i < scan.GetCount(); ++i)
             if (IsKeyword(scan[i], KW_THEN) && scan[i + 1].kind == TOK_END) ++level;
@@ -507,7 +507,7 @@ bool CQuorvex_Script::DoSelect(const CTokenList& tokens, int index, int& nextLin
   if (ExpectLineEnd(tokens, index)) return true;
   int level = 0, chosen = 0, endSelect = 0;
   bool sawCase = false;
-  CTokenList scratch;
+  std::optional<CTokenList> scratch;
   // A Case line of this Select before one is chosen: false, or true after an error report.
   auto branch = [&](int n, const CTokenList& scan) {
     sawCase = true;
@@ -540,7 +540,7 @@ bool CQuorvex_Script::DoSelect(const CTokenList& tokens, int index, int& nextLin
       if (!scanned) return true;
       const CTokenList& scan = *scanned;
       if (scan[0].kind != TOK_KEYWORD) continue;
-      int id = scan[0].value.GetInt();
+      int id = scan[0].id;
       if (id == KW_SELECT) {
         ++level;
       } else if (id == KW_ENDSELECT) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "robot/recwininfo.h"
@@ -115,6 +116,9 @@ public:
   // kept; `scratch` receives them when they cannot be kept (ExpandEnvStrings expands literals
   // as they are read). Null after a lexer error report.
   const CTokenList* LineTokens(int line, const char* text, CTokenList& scratch);
+  // The same, making `scratch` only for a line that cannot keep its tokens: a run frame and a
+  // block's scan make one each time and almost never need it.
+  const CTokenList* LineTokens(int line, const char* text, std::optional<CTokenList>& scratch);
   bool ReadNumber(const char* line, int& pos, CScriptToken& token);
   int ReadString(const char* line, int& pos, CScriptToken& token);
   void ReadWord(const char* line, int& pos, CScriptToken& token);

@@ -89,7 +89,7 @@ int CQuorvex_Script::Execute(int startLine, int outermost) {
   // of lines that fast ones set.
   std::unique_ptr<CClockTicks> ticks;
   if (outermost) ticks = std::make_unique<CClockTicks>(&clockDue_);
-  CTokenList tokens;
+  std::optional<CTokenList> tokens;  // for a line whose tokens are not kept
   int nextLine = startLine;
   while (!quitting_ && !LeaveRun) {
     // Most lines only count down to the next look at the clock.
