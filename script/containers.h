@@ -158,6 +158,8 @@ public:
   bool IsEmpty() const { return records_.empty(); }
   void Push(const CBlockRecord& record) { records_.push_back(record); }
   void Push(CBlockRecord&& record) { records_.push_back(std::move(record)); }
+  // A fresh record on top, made where it stays (a loop pushes one at every turn).
+  CBlockRecord& PushNew() { return records_.emplace_back(); }
   void Pop() {
     if (!records_.empty()) records_.pop_back();
   }

@@ -302,11 +302,10 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
   }
   Run.CurrentLine = ifLine;
   if (endIf && !chosen) chosen = endIf;
-  CBlockRecord record;
+  CBlockRecord& record = ifStack_.PushNew();
   record.kind = BLOCK_IF;
   record.ifLine = ifLine;
   record.endIfLine = endIf;
-  ifStack_.Push(std::move(record));
   nextLine = chosen;  // 0 (no text) when nothing was chosen and no EndIf exists: the run ends
   return false;
 }
@@ -330,8 +329,8 @@ bool CQuorvex_Script::HasOpenLoop(int kind) {
          (kind < 0 || loopStack_.Top().kind == kind);
 }
 
-CBlockRecord CQuorvex_Script::NewLoopRecord(int kind, int start, int end) {
-  CBlockRecord record;
+CBlockRecord& CQuorvex_Script::PushLoopRecord(int kind, int start, int end) {
+  CBlockRecord& record = loopStack_.PushNew();
   record.kind = kind;
   record.loopStart = start;
   record.loopEnd = end;
@@ -351,7 +350,7 @@ bool CQuorvex_Script::DoWhile(const CTokenList& tokens, int& index, int& nextLin
   if (wend < 0) return true;
   if (wend == 0) return FatalError("\"While\" statement has no matching \"Wend\" statement.") != 0;
   if (truth) {
-    loopStack_.Push(NewLoopRecord(BLOCK_WHILE, whileLine, wend));
+    PushLoopRecord(BLOCK_WHILE, whileLine, wend);
     nextLine = whileLine + 1;
   } else {
     nextLine = wend + 1;
@@ -373,7 +372,7 @@ bool CQuorvex_Script::DoDo(const CTokenList& tokens, int index, int& nextLine) {
   int until = FindBlockEnd(doLine, KW_DO, KW_UNTIL);
   if (until < 0) return true;
   if (until == 0) return FatalError("\"Do\" statement has no matching \"Until\" statement.") != 0;
-  loopStack_.Push(NewLoopRecord(BLOCK_DO, doLine, until));
+  PushLoopRecord(BLOCK_DO, doLine, until);
   return false;
 }
 
@@ -436,14 +435,16 @@ bool CQuorvex_Script::DoFor(const CTokenList& tokens, int& index, int& nextLine)
   int next = FindBlockEnd(forLine, KW_FOR, KW_NEXT);
   if (next < 0) return true;
   if (next == 0) return FatalError("\"For\" statement has no matching \"Next\" statement.") != 0;
-  CBlockRecord loop = NewLoopRecord(BLOCK_FOR, forLine, next);
+  // The end and step were worked out before the record was pushed: their expressions may call
+  // functions whose loops push records of their own.
+  CBlockRecord& loop = PushLoopRecord(BLOCK_FOR, forLine, next);
   loop.loopEndValue = std::move(record.loopEndValue);
   loop.loopStep = std::move(record.loopStep);
   loop.label.AssignText(name);  // the loop variable, read again by each Next
   if (ForEntryTest(*variable, loop)) {
-    loopStack_.Push(std::move(loop));
     nextLine = forLine + 1;
   } else {
+    loopStack_.Pop();
     nextLine = next + 1;
   }
   return false;
@@ -561,11 +562,10 @@ bool CQuorvex_Script::DoSelect(const CTokenList& tokens, int index, int& nextLin
   Run.CurrentLine = selectLine;
   if (!endSelect || !sawCase)
     return FatalError("\"Select\" statement is missing \"EndSelect\" or \"Case\" statement.") != 0;
-  CBlockRecord record;
+  CBlockRecord& record = selectStack_.PushNew();
   record.kind = BLOCK_SELECT;
   record.selectLine = selectLine;
   record.endSelectLine = endSelect;
-  selectStack_.Push(std::move(record));
   nextLine = chosen ? chosen : endSelect;
   return false;
 }

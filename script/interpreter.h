@@ -653,7 +653,8 @@ private:
   // Reports "Illegal text ..." unless the token at `index` ends the line; true after a report.
   bool ExpectLineEnd(const CTokenList& tokens, int index);
   bool HasOpenLoop(int kind);  // an open loop of this function level (of that kind; -1 any)
-  CBlockRecord NewLoopRecord(int kind, int start, int end);
+  // Pushes the record of a loop of this function level that runs lines start+1 .. end.
+  CBlockRecord& PushLoopRecord(int kind, int start, int end);
   // A single-line If leaves `index` at its statement and sets `runStatement` when it is to run.
   bool DoIf(const CTokenList& tokens, int& index, int& nextLine, bool& runStatement);
   bool DoElse(int& nextLine);

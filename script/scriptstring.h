@@ -15,14 +15,20 @@ void SetTextLengthLimitForTest(int limit);
 
 class CScriptString {
 public:
-  CScriptString();  // empty, capacity 1
+  CScriptString() : buffer_(emptyText_), length_(0), capacity_(1) {}  // empty, capacity 1
   CScriptString(const char* text);  // capacity = length + 1
   explicit CScriptString(int room);  // empty, with room for `room` characters
   CScriptString(const CScriptString& other);
-  CScriptString(CScriptString&& other) noexcept;
+  CScriptString(CScriptString&& other) noexcept
+      : buffer_(other.buffer_), length_(other.length_), capacity_(other.capacity_) {
+    // The moved-from string keeps a valid (static) empty text until it is assigned or destroyed.
+    other.buffer_ = emptyText_;
+    other.length_ = 0;
+    other.capacity_ = 0;
+  }
   CScriptString& operator=(const CScriptString& other);
   CScriptString& operator=(CScriptString&& other) noexcept;
-  ~CScriptString();
+  ~CScriptString() { FreeBuffer(buffer_, capacity_); }
 
   const char* GetText() const { return buffer_; }
   operator const char*() const { return buffer_; }
@@ -72,6 +78,13 @@ public:
 
 private:
   void Reserve(int capacity);  // grows to exactly `capacity` when smaller, keeping the text
+
+  // The buffer of every empty string that has not grown: an empty string costs no allocation.
+  // Nothing but its terminator is ever written into it (a string grows before it holds a character).
+  static char emptyText_[1];
+  static void FreeBuffer(char* buffer, int capacity) {
+    if (capacity > 0 && buffer != emptyText_) delete[] buffer;
+  }
 
   char* buffer_;
   int length_;
