@@ -23,6 +23,12 @@ CUpperName::CUpperName(const char* name) : name_(name ? name : "") {
 
 namespace {
 
+// Names are short: compared by an inline loop rather than a library call.
+bool SameName(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 // The cache slot of a name's address.
 size_t SlotOf(const char* key, size_t slots) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(key);
@@ -33,7 +39,7 @@ size_t SlotOf(const char* key, size_t slots) {
 
 int CScriptVariables::LocalTable::Find(const char* upperName) const {
   for (int i = 0; i < count; ++i)
-    if (strcmp(entries[i].name.GetText(), upperName) == 0) return i;
+    if (SameName(entries[i].name.GetText(), upperName)) return i;
   return -1;
 }
 
@@ -141,12 +147,12 @@ bool CScriptVariables::GetRef(const char* name, CScriptValue*& value, int scope)
     if (cached.local >= 0) {
       LocalTable* local = Top();
       if (local && cached.local < local->count &&
-          strcmp(local->entries[cached.local].name.GetText(), name) == 0) {
+          SameName(local->entries[cached.local].name.GetText(), name)) {
         value = local->entries[cached.local].value.get();
         return true;
       }
     } else if (cached.globalGeneration == globalGeneration_ && cached.localGeneration == TopGeneration() &&
-               strcmp(cached.name, name) == 0) {
+               SameName(cached.name, name)) {
       value = cached.global;
       return true;
     }
@@ -207,7 +213,7 @@ void CUserFuncTable::ForgetFound() {
 const CUserFunc* CUserFuncTable::Find(const char* name) const {
   const char* key = name ? name : "";
   CachedName& cached = cache_[SlotOf(key, kCacheSlots)];
-  if (cached.key == key && strcmp(cached.name, key) == 0) return &funcs_[cached.index];
+  if (cached.key == key && SameName(cached.name, key)) return &funcs_[cached.index];
   // Names are compared without regard to case, as _stricmp does: ASCII letters only.
   char upper[64];
   std::string longName;
