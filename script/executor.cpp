@@ -235,7 +235,7 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
   }
 
   int chosen = truth ? ifLine + 1 : 0;
-  bool sawElse = false;
+  bool sawElse = false, plainEndIf = false;
   int level = 0, endIf = 0;
   std::optional<CTokenList> scratch;
   // An ElseIf or Else line of this If: false, or true after an error report.
@@ -266,6 +266,7 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
       if (!scanned || branch(n, *scanned)) return true;
     }
     endIf = kept->branchEnd;
+    plainEndIf = kept->plainEndIf;
   } else {
     std::vector<int> branches;
     for (int n = ifLine + 1; const char* text = file_->GetLine(n); ++n) {
@@ -290,6 +291,7 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
             --level;
           } else {
             endIf = n;
+            plainEndIf = scan[1].kind == TOK_END;
           }
           break;
       }
@@ -298,14 +300,22 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
     if (kept && endIf) {
       kept->branches = std::move(branches);
       kept->branchEnd = endIf;
+      kept->plainEndIf = plainEndIf;
     }
   }
   Run.CurrentLine = ifLine;
+  int record = 0;
+  if (endIf && !chosen && plainEndIf && (!UseRecWin || !file_->GetLineRecord(endIf, record))) {
+    // Nothing of the If runs and its EndIf would only drop the record pushed here: the run goes
+    // on after the EndIf (unless that line has a window of its own to bring back first).
+    nextLine = endIf + 1;
+    return false;
+  }
   if (endIf && !chosen) chosen = endIf;
-  CBlockRecord& record = ifStack_.PushNew();
-  record.kind = BLOCK_IF;
-  record.ifLine = ifLine;
-  record.endIfLine = endIf;
+  CBlockRecord& block = ifStack_.PushNew();
+  block.kind = BLOCK_IF;
+  block.ifLine = ifLine;
+  block.endIfLine = endIf;
   nextLine = chosen;  // 0 (no text) when nothing was chosen and no EndIf exists: the run ends
   return false;
 }

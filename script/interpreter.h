@@ -744,6 +744,7 @@ private:
     int blockOpener = -1, blockEnd = 0;
     std::vector<int> branches;
     int branchEnd = 0;
+    bool plainEndIf = false;  // an If's EndIf line holds nothing else
     // A GOTO line: the index of its label among the registered ones, found when there were
     // gotoTags of them (-1 not looked up yet).
     int gotoTags = -1, gotoTag = -1;
