@@ -309,6 +309,55 @@ int CQuorvex_Script::QuickUpdate(const CTokenList& tokens, int& index, const cha
   return 0;
 }
 
+int CQuorvex_Script::OperandLength(const CTokenList& tokens, int index) {
+  const int kind = tokens[index].kind;
+  if ((kind != TOK_USERFUNCTION && kind != TOK_BUILTIN) || tokens[index + 1].kind != TOK_LEFTPAREN)
+    return PlainOperandLength(tokens, index);
+  const int close = tokens.MatchingParen(index + 1);
+  return close > 0 ? close + 1 - index : 0;
+}
+
+bool CQuorvex_Script::CallOperand(const CTokenList& tokens, int& index, CScriptValue& result) {
+  return tokens[index].kind == TOK_USERFUNCTION ? CallUserFunction(tokens, index, result)
+                                                : CallBuiltinStatement(tokens, index, result);
+}
+
+int CQuorvex_Script::QuickCalls(const CTokenList& tokens, int& index, CScriptValue& result) {
+  // One or two operands around an operator, calls among them ("F($n - 1) + F($n - 2)", a lone
+  // "StringLen($t)"): each operand is worked out in turn and the operator applied, as the
+  // general way would, without its stacks. A call returns straight into the result.
+  const int left = ForceGeneralEvaluation ? 0 : OperandLength(tokens, index);
+  if (!left) return -1;
+  int op = -1, right = 0;
+  if (!EndsExpression(tokens[index + left])) {
+    op = OperatorOf(tokens[index + left], true);
+    right = IsPlainBinary(op) ? OperandLength(tokens, index + left + 1) : 0;
+    if (!right || !EndsExpression(tokens[index + left + 1 + right])) return -1;
+  }
+  if (PlainOperandLength(tokens, index)) {
+    // A value read before a call on the right is the value the call finds, copied first.
+    const CScriptValue* value = PlainOperand(tokens, index);
+    if (!value) return 1;
+    result.Copy(*value);
+    index += left;
+  } else if (CallOperand(tokens, index, result)) {
+    return 1;
+  }
+  if (op < 0) return 0;
+  ++index;
+  if (PlainOperandLength(tokens, index)) {
+    const CScriptValue* value = PlainOperand(tokens, index);
+    if (!value) return 1;
+    ApplyBinary(op, result, *value);
+    index += right;
+  } else {
+    CScriptValue value;
+    if (CallOperand(tokens, index, value)) return 1;
+    ApplyBinary(op, result, value);
+  }
+  return 0;
+}
+
 bool CQuorvex_Script::NestedTooDeeply(const CTokenList& tokens, int index) {
   // Subscripts and call arguments evaluate their expressions recursively.
   // Their stacks come from a pool, so a level takes little of the thread's stack: the nesting
@@ -330,15 +379,8 @@ bool CQuorvex_Script::EvaluateExpression(const CTokenList& tokens, int& index, C
     explicit Nesting(int& d) : depth(++d) {}
     ~Nesting() { --depth; }
   } nesting(evalNesting_);
-  // A lone call is made straight into the result, as the general way below would make it.
-  const CScriptToken& first = tokens[index];
-  if ((first.kind == TOK_USERFUNCTION || first.kind == TOK_BUILTIN) && !ForceGeneralEvaluation &&
-      tokens[index + 1].kind == TOK_LEFTPAREN) {
-    const int close = tokens.MatchingParen(index + 1);
-    if (close > 0 && EndsExpression(tokens[close + 1]))
-      return first.kind == TOK_USERFUNCTION ? CallUserFunction(tokens, index, result)
-                                            : CallBuiltinStatement(tokens, index, result);
-  }
+  const int calls = QuickCalls(tokens, index, result);
+  if (calls >= 0) return calls != 0;
   CPooledEvalStacks stacks(evalStacks_);
   CValueStack& values = stacks.values();
   CIntStack& operators = stacks.operators();

@@ -698,6 +698,13 @@ private:
   // "$v = $v op operand" at `index` (after the "="), with `target` the variable $v named `name`: applied to
   // it in place, 0, or 1 after an error report; -1 for any other right-hand side.
   int QuickUpdate(const CTokenList& tokens, int& index, const char* name, CScriptValue& target);
+  // An expression of one or two operands, plain ones or calls, around an operator: evaluated
+  // without the evaluation stacks, 0, or 1 after an error report; -1 for any other expression.
+  int QuickCalls(const CTokenList& tokens, int& index, CScriptValue& result);
+  // The tokens of a plain operand or a call ("F(...)") at `index`, 0 for any other operand.
+  static int OperandLength(const CTokenList& tokens, int index);
+  // Makes the call at `index` into `result`: true after an error report.
+  bool CallOperand(const CTokenList& tokens, int& index, CScriptValue& result);
   // Such an expression at `index`: its operator (-1 for a lone operand), where its right operand
   // begins and where it ends. False for any other expression.
   struct CQuickShape {
