@@ -272,8 +272,7 @@ int CScriptValue::GetStringLength() const {
   return text_.GetLength();
 }
 
-double CScriptValue::GetNumber() const {
-  if (kind_ == kNumber) return number_;
+double CScriptValue::GetNumberSlow() const {
   if (kind_ != kString) return 0;
   if (!numberValid_) {
     number_ = ScriptTextToNumber(text_.GetText());

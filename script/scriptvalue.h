@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -77,10 +78,10 @@ public:
   // until the value changes or a copy sharing it appends to it.
   const char* GetString() const;
   int GetStringLength() const;
-  double GetNumber() const;
-  int GetInt() const {  // a number in range inline: keyword and built-in ids are read per token
-    return kind_ == kNumber && number_ > -2147483648.0 && number_ < 2147483647.0 ? static_cast<int>(number_)
-                                                                                 : GetIntSlow();
+  double GetNumber() const { return kind_ == kNumber ? number_ : GetNumberSlow(); }
+  int GetInt() const {  // an integral number inline: subscripts and counters are read per line
+    int n;
+    return kind_ == kNumber && ExactInt(number_, n) ? n : GetIntSlow();
   }
   CScriptValue* GetReference() const { return kind_ == kReference ? extra_->ref : nullptr; }
 
@@ -175,6 +176,17 @@ private:
     textValid_ = false;
   }
   int GetIntSlow() const;
+  double GetNumberSlow() const;
+  // The int a number holds exactly, found without the truncating conversion (which a 32-bit
+  // build makes by switching the FPU's rounding mode there and back): the number plus 1.5 * 2^52
+  // holds an integer below 2^31 in the low bits of its mantissa. False for any other number.
+  static bool ExactInt(double d, int& n) {
+    const double shifted = d + 6755399441055744.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    n = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return static_cast<double>(n) == d;
+  }
   ArrayData& Array() const { return *extra_->array; }  // kind kArray only
   ArrayData& OwnArray();  // kind kArray only: the elements, copied first when shared
   static std::shared_ptr<ArrayData> CopyArrayData(const ArrayData& from);
