@@ -40,6 +40,15 @@ enum TokenKind {
   TOK_POWER = 24,        // ^
 };
 
+// Where a variable token's name was found last: the variable store trusts it while nothing
+// was declared since in the scopes it looks at, and looks the name up again otherwise.
+struct CNameCache {
+  const void* store = nullptr;  // the variable store it was found in
+  int local = -1;               // its index in the running function's table, or -1: global
+  CScriptValue* global = nullptr;
+  unsigned globalGeneration = 0, localGeneration = 0;
+};
+
 struct CScriptToken {
   int kind = TOK_END;
   CScriptValue value;  // a keyword's id and a built-in's table index are numbers here too
@@ -47,6 +56,7 @@ struct CScriptToken {
   // A keyword's id or a built-in's table index as an int: read for most tokens of a line, where
   // turning the value's number into an int costs more than the rest of the look.
   int id = -1;
+  mutable CNameCache found;  // a variable's value, kept by the variable store
 };
 
 // The tokens of one line. A list may also be a view of a run of another list's tokens (the
@@ -150,6 +160,7 @@ struct CBlockRecord {
   int ifDepth = 0;
   int selectDepth = 0;
   int recursionDepth = 0;
+  CNameCache found;  // where a For loop's variable was found last
 };
 
 class CBlockStack {

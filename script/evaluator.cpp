@@ -157,7 +157,7 @@ int CQuorvex_Script::PlainOperandLength(const CTokenList& tokens, int index) {
 const CScriptValue* CQuorvex_Script::PlainOperand(const CScriptToken& t) {
   if (t.kind == TOK_LITERAL) return &t.value;
   CScriptValue* value = nullptr;
-  if (!variables_->GetRef(t.value.GetString(), value, SCOPE_ANY)) {
+  if (!variables_->GetRef(t, value)) {
     FatalError("Variable used without being declared.", t.column);
     return nullptr;
   }
@@ -170,7 +170,7 @@ const CScriptValue* CQuorvex_Script::PlainOperand(const CTokenList& tokens, int 
   // An element: read as GetVariableValue reads it, subscripts worked out as QuickExpression
   // works them out, in the same order and with the same errors.
   CScriptValue* array = nullptr;
-  if (!variables_->GetRef(name.value.GetString(), array, SCOPE_ANY)) {
+  if (!variables_->GetRef(name, array)) {
     FatalError("Variable used without being declared.", name.column);
     return nullptr;
   }
@@ -518,7 +518,7 @@ bool CQuorvex_Script::GetVariableValue(const CTokenList& tokens, int& index, CSc
   if (tokens[index + 1].kind != TOK_LEFTSUBSCRIPT) {
     // A plain read runs no script code: the value is copied straight from its entry.
     CScriptValue* value = nullptr;
-    if (!variables_->GetRef(name.value.GetString(), value, SCOPE_ANY))
+    if (!variables_->GetRef(name, value))
       return FatalError("Variable used without being declared.", name.column) != 0;
     ++index;
     result.Copy(*value);
@@ -527,7 +527,7 @@ bool CQuorvex_Script::GetVariableValue(const CTokenList& tokens, int& index, CSc
   // Subscripts without calls run no script code either: the element is read in place.
   if (!CallsInSubscripts(tokens, index + 1)) {
     CScriptValue* value = nullptr;
-    if (!variables_->GetRef(name.value.GetString(), value, SCOPE_ANY))
+    if (!variables_->GetRef(name, value))
       return FatalError("Variable used without being declared.", name.column) != 0;
     ++index;
     if (!value->IsArray()) return FatalError("Subscript used with non-Array variable.", tokens[index].column) != 0;
@@ -587,15 +587,15 @@ bool CQuorvex_Script::ParseSubscripts(const CTokenList& tokens, int& index, CScr
 
 CScriptValue* CQuorvex_Script::ElementAt(CScriptValue& array, const int* at, int count, int nameColumn,
                                          std::shared_ptr<CScriptValue>* holder) {
-  array.ClearSubscripts();
-  for (int i = 0; i < count; ++i) array.AddSubscript(at[i]);
   // Without a holder the element is only read (an assignment writes it later, by its subscripts).
   CScriptValue* element = nullptr;
   if (holder) {
+    array.ClearSubscripts();
+    for (int i = 0; i < count; ++i) array.AddSubscript(at[i]);
     *holder = array.GetElementShared();
     element = holder->get();
   } else {
-    element = array.GetElementToRead();
+    element = array.ElementToRead(at, count);
   }
   if (!element)
     FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.", nameColumn);

@@ -126,18 +126,16 @@ bool CQuorvex_Script::CallBuiltinStatement(const CTokenList& tokens, int& index,
   return CallBuiltin(builtin, args, result) != 0;
 }
 
-CScriptValue* CQuorvex_Script::ResolveTarget(const char* name, const int* subscripts, int count, int column) {
+CScriptValue* CQuorvex_Script::ResolveTarget(const CScriptToken& name, const int* subscripts, int count) {
   CScriptValue* target = nullptr;
-  if (!variables_->GetRef(name, target, SCOPE_ANY)) {
-    FatalError("Variable used without being declared.", column);
+  if (!variables_->GetRef(name, target)) {
+    FatalError("Variable used without being declared.", name.column);
     return nullptr;
   }
   if (!subscripts) return target;
-  target->ClearSubscripts();
-  for (int i = 0; i < count; ++i) target->AddSubscript(subscripts[i]);
-  CScriptValue* element = target->GetElement();
+  CScriptValue* element = target->ElementToWrite(subscripts, count);
   if (!element)
-    FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.", column);
+    FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.", name.column);
   return element;
 }
 
@@ -145,7 +143,7 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
   const CScriptToken& nameToken = tokens[index];
   const char* name = nameToken.value.GetString();
   CScriptValue* variable = nullptr;
-  if (!variables_->GetRef(name, variable, SCOPE_ANY)) {
+  if (!variables_->GetRef(nameToken, variable)) {
     if (MustDeclareVars == 1) return FatalError("Variable used without being declared.", nameToken.column) != 0;
     if (tokens[index + 1].kind == TOK_LEFTSUBSCRIPT)
       return FatalError("You must DIM an array before you can assign to it.", nameToken.column) != 0;
@@ -173,7 +171,7 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
   if (tokens[index].kind != TOK_EQUAL)
     return FatalError("Expected a = operator in assignment statement.", tokens[index].column) != 0;
   ++index;
-  if (!element && (variable || variables_->GetRef(name, variable, SCOPE_ANY))) {
+  if (!element && (variable || variables_->GetRef(nameToken, variable))) {
     const int quick = QuickUpdate(tokens, index, name, *variable);
     if (quick >= 0) return quick != 0;
   }
@@ -182,7 +180,7 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
   if (ExpectLineEnd(tokens, index)) return true;
   // The right-hand side may have reassigned or re-dimensioned the variable: find the target
   // again instead of writing through a pointer taken before it ran.
-  CScriptValue* target = ResolveTarget(name, element ? subscripts : nullptr, count, nameToken.column);
+  CScriptValue* target = ResolveTarget(nameToken, element ? subscripts : nullptr, count);
   if (!target) return true;
   *target = std::move(value);
   return false;
@@ -466,9 +464,9 @@ bool CQuorvex_Script::DoNext(const CTokenList& tokens, int index, int& nextLine)
   // The record stays on the stack and is updated in place: no copy of its values or label.
   CBlockRecord& record = loopStack_.Top();
   CScriptValue* variable = nullptr;
-  if (!variables_->GetRef(record.label, variable, SCOPE_ANY)) {
+  if (!variables_->GetRef(record.label, variable, record.found)) {
     variables_->Assign(record.label, CScriptValue(), SCOPE_ANY);
-    variables_->GetRef(record.label, variable, SCOPE_ANY);
+    variables_->GetRef(record.label, variable, record.found);
   }
   variable->Add(record.loopStep);
   if (ForEntryTest(*variable, record)) {

@@ -730,7 +730,7 @@ private:
   // Resolves an assignment target again after its right-hand side ran (the right-hand side may
   // have reassigned or re-dimensioned the variable).
   // `subscripts` null: the variable itself.
-  CScriptValue* ResolveTarget(const char* name, const int* subscripts, int count, int column);
+  CScriptValue* ResolveTarget(const CScriptToken& name, const int* subscripts, int count);
   int RunFunctionBody(int firstLine, CScriptValue& result, const CScriptValue& preset);
 
   CQuorvex_ScriptFile* file_;

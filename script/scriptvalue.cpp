@@ -386,17 +386,21 @@ bool CScriptValue::AddSubscript(int i) {
   return true;
 }
 
-bool CScriptValue::SubscriptsValid() const {
-  if (kind_ != kArray || extra_->subscriptCount != Array().dimensions) return false;
-  for (int i = 0; i < extra_->subscriptCount; ++i)
-    if (extra_->subscripts[i] < 0 || extra_->subscripts[i] >= Array().sizes[i]) return false;
-  return true;
-}
+bool CScriptValue::SubscriptsValid() const { return ElementIndex() >= 0; }
 
 int CScriptValue::ElementIndex() const {
-  if (!SubscriptsValid()) return -1;
+  return kind_ == kArray ? IndexOf(extra_->subscripts, extra_->subscriptCount) : -1;
+}
+
+int CScriptValue::IndexOf(const int* at, int count) const {
+  if (kind_ != kArray) return -1;
+  const ArrayData& array = Array();
+  if (count != array.dimensions) return -1;
   std::uint32_t index = 0;
-  for (int i = 0; i < extra_->subscriptCount; ++i) index = index * Array().sizes[i] + extra_->subscripts[i];
+  for (int i = 0; i < count; ++i) {
+    if (at[i] < 0 || at[i] >= array.sizes[i]) return -1;
+    index = index * array.sizes[i] + at[i];
+  }
   return static_cast<int>(index);
 }
 
@@ -455,6 +459,18 @@ CScriptValue* CScriptValue::GetElement() {
 CScriptValue* CScriptValue::GetElementToRead() {
   // An element made here on first use is the number 0 for every value sharing the array.
   int index = ElementIndex();
+  return index < 0 ? nullptr : &SlotElement(index)->value;
+}
+
+CScriptValue* CScriptValue::ElementToWrite(const int* at, int count) {
+  int index = IndexOf(at, count);
+  if (index < 0) return nullptr;
+  OwnArray();
+  return &SlotElement(index)->value;
+}
+
+CScriptValue* CScriptValue::ElementToRead(const int* at, int count) {
+  int index = IndexOf(at, count);
   return index < 0 ? nullptr : &SlotElement(index)->value;
 }
 

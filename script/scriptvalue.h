@@ -128,6 +128,10 @@ public:
   CScriptValue* GetElementToRead();
   // The element with shared ownership, for references that must outlive a ReDim or reassignment.
   std::shared_ptr<CScriptValue> GetElementShared();
+  // The same two for subscripts given here, the pending ones left as they are (the run reaches
+  // an element at every array read and write).
+  CScriptValue* ElementToWrite(const int* at, int count);
+  CScriptValue* ElementToRead(const int* at, int count);
   // Makes an array of the pending sizes; false (and the number 0) when a size is below 1, the
   // total reaches kMaxElements or memory runs out. `tooLarge` tells the last two apart from the first.
   bool CreateArray(bool* tooLarge = nullptr);
@@ -199,6 +203,7 @@ private:
   static void WalkCommonElements(const ArrayData& from, const ArrayData& to, Transfer transfer);
 
   Element* SlotElement(int index);  // the element at `index`, made as the number 0 on first use
+  int IndexOf(const int* at, int count) const;  // of the element at those subscripts, or -1
 
   mutable double number_ = 0;         // the number, or a string's cached number
   // The kind and flags below sit in the text's tail padding in a 64-bit build.

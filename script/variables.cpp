@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,12 +24,6 @@ CUpperName::CUpperName(const char* name) : name_(name ? name : "") {
 
 namespace {
 
-// Names are short: compared by an inline loop rather than a library call.
-bool SameName(const char* a, const char* b) {
-  while (*a && *a == *b) ++a, ++b;
-  return *a == *b;
-}
-
 // The cache slot of a name's address.
 size_t SlotOf(const char* key, size_t slots) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(key);
@@ -36,6 +31,11 @@ size_t SlotOf(const char* key, size_t slots) {
 }
 
 }  // namespace
+
+unsigned CScriptVariables::NewGeneration() {
+  static std::atomic<unsigned> generations{0};
+  return ++generations;
+}
 
 int CScriptVariables::LocalTable::Find(const char* upperName) const {
   for (int i = 0; i < count; ++i)
@@ -69,7 +69,7 @@ void CScriptVariables::LocalTable::Release() {
 
 void CScriptVariables::PushScope() {
   if (depth_ == static_cast<int>(locals_.size())) locals_.push_back(std::make_unique<LocalTable>());
-  locals_[depth_++]->generation = ++nextGeneration_;
+  locals_[depth_++]->generation = NewGeneration();
 }
 
 void CScriptVariables::PopScope() {
@@ -87,7 +87,7 @@ CScriptValue* CScriptVariables::AssignTarget(const char* upperName, int scope, b
   }
   int i = local->Find(upperName);
   if (i >= 0) return local->entries[i].value.get();
-  local->generation = ++nextGeneration_;
+  local->generation = NewGeneration();
   return local->Add(upperName).value.get();
 }
 
@@ -98,7 +98,7 @@ bool CScriptVariables::Assign(const char* name, const CScriptValue& value, int s
     target->Copy(value);
   } else if (global) {
     global_.SetValue(upper, value);
-    ++globalGeneration_;
+    globalGeneration_ = NewGeneration();
   }
   return true;
 }
@@ -110,7 +110,7 @@ bool CScriptVariables::Assign(const char* name, CScriptValue&& value, int scope)
     *target = std::move(value);
   } else if (global) {
     global_.SetValue(upper, value);
-    ++globalGeneration_;
+    globalGeneration_ = NewGeneration();
   }
   return true;
 }
@@ -174,6 +174,29 @@ bool CScriptVariables::GetRef(const char* name, CScriptValue*& value, int scope)
   return true;
 }
 
+bool CScriptVariables::Find(const char* name, CScriptValue*& value, CNameCache& found) {
+  LocalTable* local = Top();
+  // A local: each call of a function has a table of its own, laid out as its lines declared.
+  if (found.store == this && found.local >= 0 && local && found.local < local->count &&
+      SameName(local->entries[found.local].name.GetText(), name)) {
+    value = local->entries[found.local].value.get();
+    return true;
+  }
+  CUpperName upper(name);
+  int i = local ? local->Find(upper) : -1;
+  value = i >= 0 ? local->entries[i].value.get() : global_.Find(upper);
+  if (!value) return false;
+  // Only a name already in upper case is kept: the checks compare it as it is.
+  if (upper.GetText() == name) {
+    found.store = this;
+    found.local = i;
+    found.global = i >= 0 ? nullptr : value;
+    found.globalGeneration = globalGeneration_;
+    found.localGeneration = TopGeneration();
+  }
+  return true;
+}
+
 bool CScriptVariables::AssignRef(const char* name, std::shared_ptr<CScriptValue> target) {
   LocalTable* local = Top();
   if (!local || !target) return false;
@@ -182,7 +205,7 @@ bool CScriptVariables::AssignRef(const char* name, std::shared_ptr<CScriptValue>
   LocalEntry& e = i >= 0 ? local->entries[i] : local->Add(upper);
   e.reference = true;
   e.value = std::move(target);
-  local->generation = ++nextGeneration_;
+  local->generation = NewGeneration();
   return true;
 }
 
@@ -195,7 +218,7 @@ int CScriptVariables::IsDeclared(const char* name) {
 void CScriptVariables::Clear() {
   while (depth_) PopScope();
   global_.Clear();
-  ++globalGeneration_;
+  globalGeneration_ = NewGeneration();
 }
 
 void CUserFuncTable::Add(const CUserFunc& entry) {
