@@ -181,27 +181,32 @@ const CScriptValue* CQuorvex_Script::PlainOperand(const CTokenList& tokens, int 
   }
   int at[CScriptValue::kMaxDimensions];
   int count = 0;
-  for (; tokens[i].kind == TOK_LEFTSUBSCRIPT; ++count) {
-    const CScriptValue* left = PlainOperand(tokens[i + 1]);
-    if (!left) return nullptr;
+  if (!PlainSubscripts(tokens, i, at, count)) return nullptr;
+  return ElementAt(*array, at, count, name.column, nullptr);
+}
+
+bool CQuorvex_Script::PlainSubscripts(const CTokenList& tokens, int& index, int* at, int& count) {
+  for (count = 0; tokens[index].kind == TOK_LEFTSUBSCRIPT; ++count) {
+    const CScriptValue* left = PlainOperand(tokens[index + 1]);
+    if (!left) return false;
     int n;
-    if (tokens[i + 2].kind == TOK_RIGHTSUBSCRIPT) {
+    if (tokens[index + 2].kind == TOK_RIGHTSUBSCRIPT) {
       n = left->GetInt();
     } else {
       CScriptValue subscript(*left);
-      const CScriptValue* right = PlainOperand(tokens[i + 3]);
-      if (!right) return nullptr;
-      ApplyBinary(OperatorOf(tokens[i + 2], true), subscript, *right);
+      const CScriptValue* right = PlainOperand(tokens[index + 3]);
+      if (!right) return false;
+      ApplyBinary(OperatorOf(tokens[index + 2], true), subscript, *right);
       n = subscript.GetInt();
     }
     if (n < 0) {
-      FatalError("Array variable subscript badly formatted.", tokens[i + 1].column);
-      return nullptr;
+      FatalError("Array variable subscript badly formatted.", tokens[index + 1].column);
+      return false;
     }
     at[count] = n;
-    i += tokens[i + 2].kind == TOK_RIGHTSUBSCRIPT ? 3 : 5;
+    index += tokens[index + 2].kind == TOK_RIGHTSUBSCRIPT ? 3 : 5;
   }
-  return ElementAt(*array, at, count, name.column, nullptr);
+  return true;
 }
 
 bool CQuorvex_Script::QuickShape(const CTokenList& tokens, int index, CQuickShape& shape) {

@@ -157,14 +157,23 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
   bool element = false;
   if (tokens[index].kind == TOK_LEFTSUBSCRIPT) {
     // Subscripts that call a function may reassign the variable: its value is held while they run.
+    // Plain ones ("$a[$i + 1]") are worked out at once.
+    const bool plain = !ForceGeneralEvaluation && PlainOperandLength(tokens, index - 1) > 1;
     std::shared_ptr<CScriptValue> holder;
     CScriptValue* target = variable;
-    if (CallsInSubscripts(tokens, index)) {
+    if (!plain && CallsInSubscripts(tokens, index)) {
       holder = variables_->GetShared(name, SCOPE_ANY);
       target = holder.get();
     }
     if (target->IsArray()) {
-      if (ParseSubscripts(tokens, index, target, nameToken.column, nullptr, subscripts, &count)) return true;
+      if (plain) {
+        // As ParseSubscripts reads them: the element is reached (made, or its subscripts refused).
+        if (!PlainSubscripts(tokens, index, subscripts, count) ||
+            !ElementAt(*target, subscripts, count, nameToken.column, nullptr))
+          return true;
+      } else if (ParseSubscripts(tokens, index, target, nameToken.column, nullptr, subscripts, &count)) {
+        return true;
+      }
       element = true;
     }
   }

@@ -723,6 +723,10 @@ private:
   // The value of any plain operand where it is: an element is read in place, with the errors of
   // the general evaluation. Null after an error report.
   const CScriptValue* PlainOperand(const CTokenList& tokens, int index);
+  // The subscripts of a plain operand's element from the "[" at `index` into `at` (room for
+  // kMaxDimensions) and `count`, worked out as QuickExpression works them out, with the errors of
+  // ParseSubscripts; `index` moves past them. False after an error report.
+  bool PlainSubscripts(const CTokenList& tokens, int& index, int* at, int& count);
   // The element of `array` at subscripts `at` (made on first use); null after an error report.
   // `holder`, when given, shares the element's ownership.
   CScriptValue* ElementAt(CScriptValue& array, const int* at, int count, int nameColumn,

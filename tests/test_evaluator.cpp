@@ -338,6 +338,17 @@ TEST(Evaluator, ShortcutsAnswerAsTheGeneralEvaluation) {
         return failed;
       }));
     }
+    // Elements as targets: every operand written to each, and the element read back.
+    for (const char* target : {"$a[1]", "$a[$n - 3]", "$g[1][$n / 4]", "$a[$m]", "$a[3]", "$a[1][0]", "$n[0]",
+                               "$a[$nope]", "$a[Abs($m) + 1]"})
+      for (const std::string& operand : operands)
+        out.push_back(run(target + (" = " + operand), [&](const CTokenList& tokens, int& index, CScriptValue& value) {
+          bool failed = h.script().DoAssignment(tokens, index);
+          CTokenList read;
+          int at = 0;
+          if (!failed && !h.Tokenize(target, read)) h.script().EvaluateExpression(read, at, value);
+          return failed;
+        }));
     return out;
   };
   std::vector<std::string> quick = transcript(false), general = transcript(true);
