@@ -43,10 +43,9 @@ enum TokenKind {
 // Where a variable token's name was found last: the variable store trusts it while nothing
 // was declared since in the scopes it looks at, and looks the name up again otherwise.
 struct CNameCache {
-  const void* store = nullptr;  // the variable store it was found in
-  int local = -1;               // its index in the running function's table, or -1: global
+  int local = -1;  // its index in the running function's table, or -1: global
   CScriptValue* global = nullptr;
-  unsigned globalGeneration = 0, localGeneration = 0;
+  unsigned globalGeneration = 0, localGeneration = 0;  // 0: not found yet
 };
 
 struct CScriptToken {

@@ -32,7 +32,7 @@ size_t SlotOf(const char* key, size_t slots) {
 
 }  // namespace
 
-unsigned CScriptVariables::NewGeneration() {
+unsigned CScriptVariables::NewGlobalGeneration() {
   static std::atomic<unsigned> generations{0};
   return ++generations;
 }
@@ -46,7 +46,7 @@ int CScriptVariables::LocalTable::Find(const char* upperName) const {
 CScriptVariables::LocalEntry& CScriptVariables::LocalTable::Add(const char* upperName) {
   if (count == static_cast<int>(entries.size())) entries.emplace_back();
   LocalEntry& e = entries[count++];
-  e.name.AssignText(upperName);
+  if (!SameName(e.name.GetText(), upperName)) e.name.AssignText(upperName);  // the last call's, often
   e.reference = false;
   if (!e.value) e.value = std::make_shared<CScriptValue>();
   return e;
@@ -98,7 +98,7 @@ bool CScriptVariables::Assign(const char* name, const CScriptValue& value, int s
     target->Copy(value);
   } else if (global) {
     global_.SetValue(upper, value);
-    globalGeneration_ = NewGeneration();
+    globalGeneration_ = NewGlobalGeneration();
   }
   return true;
 }
@@ -110,7 +110,7 @@ bool CScriptVariables::Assign(const char* name, CScriptValue&& value, int scope)
     *target = std::move(value);
   } else if (global) {
     global_.SetValue(upper, value);
-    globalGeneration_ = NewGeneration();
+    globalGeneration_ = NewGlobalGeneration();
   }
   return true;
 }
@@ -177,7 +177,7 @@ bool CScriptVariables::GetRef(const char* name, CScriptValue*& value, int scope)
 bool CScriptVariables::Find(const char* name, CScriptValue*& value, CNameCache& found) {
   LocalTable* local = Top();
   // A local: each call of a function has a table of its own, laid out as its lines declared.
-  if (found.store == this && found.local >= 0 && local && found.local < local->count &&
+  if (found.local >= 0 && local && found.local < local->count &&
       SameName(local->entries[found.local].name.GetText(), name)) {
     value = local->entries[found.local].value.get();
     return true;
@@ -188,7 +188,6 @@ bool CScriptVariables::Find(const char* name, CScriptValue*& value, CNameCache& 
   if (!value) return false;
   // Only a name already in upper case is kept: the checks compare it as it is.
   if (upper.GetText() == name) {
-    found.store = this;
     found.local = i;
     found.global = i >= 0 ? nullptr : value;
     found.globalGeneration = globalGeneration_;
@@ -218,7 +217,7 @@ int CScriptVariables::IsDeclared(const char* name) {
 void CScriptVariables::Clear() {
   while (depth_) PopScope();
   global_.Clear();
-  globalGeneration_ = NewGeneration();
+  globalGeneration_ = NewGlobalGeneration();
 }
 
 void CUserFuncTable::Add(const CUserFunc& entry) {

@@ -83,7 +83,7 @@ private:
   // A global found before, when nothing was declared since, here or in the running function,
   // that could hide it.
   bool FoundGlobal(const CNameCache& found, CScriptValue*& value) const {
-    if (found.store != this || found.local >= 0 || found.globalGeneration != globalGeneration_ ||
+    if (found.local >= 0 || found.globalGeneration != globalGeneration_ ||
         found.localGeneration != TopGeneration())
       return false;
     value = found.global;
@@ -95,10 +95,13 @@ private:
   CScriptValue* AssignTarget(const char* upperName, int scope, bool& global);
 
   CVariableTable global_;
-  // Generations are handed out across every store of the process, so that a name found in one
-  // store is never taken for one in another.
-  static unsigned NewGeneration();
-  unsigned globalGeneration_ = NewGeneration();
+  // The generations of the global tables of all stores are counted together (from 1), so that a
+  // name found in one store is never taken for one in another; a function's tables count their
+  // own in each store.
+  static unsigned NewGlobalGeneration();
+  unsigned globalGeneration_ = NewGlobalGeneration();
+  unsigned nextGeneration_ = 1;
+  unsigned NewGeneration() { return ++nextGeneration_; }
   std::vector<std::unique_ptr<LocalTable>> locals_;  // [0, depth_) in use, the rest kept for reuse
   int depth_ = 0;
   CachedName cache_[kCacheSlots];
