@@ -79,6 +79,10 @@ public:
   const CScriptToken& operator[](int i) const { return GetAt(i); }
   // The index of the ")" that closes the "(" at i, or -1 when the list ends first.
   int MatchingParen(int i) const;
+  // The index of the "]" that closes the "[" at i, or -1 when the list ends first.
+  int MatchingSubscript(int i) const;
+  // Whether tokens first .. last-1 hold a call (a built-in or user function name).
+  bool HasCall(int first, int last) const;
   void Add(const CScriptToken& token);
   void Add(CScriptToken&& token);
   void AddEnd(int column);
@@ -86,7 +90,10 @@ public:
 
 private:
   std::vector<CScriptToken> tokens_;
-  mutable std::vector<int> matches_;  // made on the first MatchingParen
+  // Made on the first look at brackets or calls: the partner of every bracket, and the count of
+  // calls before each token.
+  void Match() const;
+  mutable std::vector<int> matches_, calls_;
   mutable bool matched_ = false;
   const CTokenList* owner_ = nullptr;  // a view: the list that holds the tokens
   int offset_ = 0, count_ = 0;

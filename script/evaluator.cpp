@@ -554,13 +554,15 @@ bool CQuorvex_Script::GetVariableValue(const CTokenList& tokens, int& index, CSc
 }
 
 bool CQuorvex_Script::CallsInSubscripts(const CTokenList& tokens, int index) {
-  for (int depth = 0;; ++index) {
-    const int kind = tokens[index].kind;
-    if (kind == TOK_END) return false;
-    if (kind == TOK_USERFUNCTION || kind == TOK_BUILTIN) return true;
-    if (kind == TOK_LEFTSUBSCRIPT) ++depth;
-    if (kind == TOK_RIGHTSUBSCRIPT && --depth == 0 && tokens[index + 1].kind != TOK_LEFTSUBSCRIPT) return false;
+  // The subscripts run to the "]" of their last "[": found by the list's pairing, so that
+  // subscripts nested in subscripts are not read again at every level.
+  int end = index;
+  while (tokens[end].kind == TOK_LEFTSUBSCRIPT) {
+    const int close = tokens.MatchingSubscript(end);
+    if (close < 0) return tokens.HasCall(index, tokens.GetCount());  // to the line's end
+    end = close + 1;
   }
+  return tokens.HasCall(index, end);
 }
 
 bool CQuorvex_Script::ParseSubscripts(const CTokenList& tokens, int& index, CScriptValue*& target, int nameColumn,
