@@ -587,7 +587,10 @@ bool CQuorvex_Script::ParseSubscripts(const CTokenList& tokens, int& index, CScr
   // The subscripts are gathered first: their expressions may use this array too.
   CScriptValue* element = ElementAt(*target, at, n, nameColumn, holder);
   if (!element) return true;
-  if (subscripts) std::copy(at, at + n, subscripts), *count = n;
+  if (subscripts) {
+    std::copy(at, at + n, subscripts);
+    *count = n;
+  }
   target = element;
   return false;
 }
