@@ -613,10 +613,11 @@ bool CQuorvex_Script::DoFuncSkip(const CTokenList& tokens, int index, int& nextL
 bool CQuorvex_Script::DoReturn(const CTokenList& tokens, int& index) {
   ++index;
   if (tokens[index].kind != TOK_END) {
+    // Straight into the function's own slot: a run that fails ends with the function.
     CScriptValue value;
-    if (EvaluateExpression(tokens, index, value)) return true;
+    CScriptValue& slot = Run.ReturnSlot ? *Run.ReturnSlot : value;
+    if (EvaluateExpression(tokens, index, slot)) return true;
     if (ExpectLineEnd(tokens, index)) return true;
-    if (Run.ReturnSlot) *Run.ReturnSlot = std::move(value);
   }
   return false;
 }
