@@ -193,7 +193,7 @@ void CScriptValue::SetReference(CScriptValue* value, std::shared_ptr<CScriptValu
 
 void CScriptValue::Reset() { Clear(); }
 
-void CScriptValue::Copy(const CScriptValue& other) {
+void CScriptValue::CopyValue(const CScriptValue& other) {
   if (this == &other) return;
   if (kind_ == kArray) {
     // `other` may be one of our own elements: build the copy first.

@@ -72,7 +72,16 @@ public:
   // A reference to another value (ByRef in transit). `keepAlive` may own the target.
   void SetReference(CScriptValue* value, std::shared_ptr<CScriptValue> keepAlive = nullptr);
   void Reset();
-  void Copy(const CScriptValue& other);
+  void Copy(const CScriptValue& other) {
+    // A number over a number (without a text to share) is the common case: inline.
+    if (kind_ == kNumber && other.kind_ == kNumber && !other.textValid_) {
+      number_ = other.number_;
+      numberValid_ = true;
+      textValid_ = false;
+      return;
+    }
+    CopyValue(other);
+  }
 
   // Getters. A number's text is made once and kept until the value changes. The text is good
   // until the value changes or a copy sharing it appends to it.
@@ -179,6 +188,7 @@ private:
     numberValid_ = true;
     textValid_ = false;
   }
+  void CopyValue(const CScriptValue& other);  // Copy of any other value
   int GetIntSlow() const;
   double GetNumberSlow() const;
   // The int a number holds exactly, found without the truncating conversion (which a 32-bit
