@@ -1,7 +1,8 @@
 // Speed of the run loop: the While, For and GOTO loops through the real line store, preparation
 // and run loop beside the same loops in python3, and how soon the end hotkey stops a tight loop.
 // The other rows time user-function calls, Select and If chains, string and math built-ins and an
-// array read, each inside a While loop (fib(25) per call).
+// array read, each inside a While loop (fib(25) per call), and two small programs that live on
+// array reads: a word count and a bubble sort (per comparison).
 //
 // ./scripts/bench.sh bench_runloop [iterations] [stops] [--runs n] [--only key]   (defaults 1000000,
 // 20 and the best of 3 runs; the script runs bench_runloop.py first and hands its figures on as
@@ -67,6 +68,25 @@ std::string StringReplaceScript(long n) {
 std::string ModScript(long n) { return Counted(n, "", "$m = Mod($i, 7) + BitAND($i, 255)\n"); }
 std::string ArrayScript(long n) {
   return Counted(n, "Dim $a[100]\n$a[50] = 7\n$s = 0\n", "$s = $a[50]\n");
+}
+// A word count: each of 3,000 words (101 distinct ones) is looked up in the array of the words
+// seen so far. The figure is per comparison, whatever the iteration count.
+constexpr long kWordComparisons = 151834;
+std::string WordCountScript(long) {
+  return "Dim $text[3000]\nFor $i = 0 To 2999\n$text[$i] = \"w\" & Mod($i * 37, 101)\nNext\n"
+         "Dim $w[3000]\nDim $c[3000]\n$n = 0\n"
+         "For $i = 0 To 2999\n$word = $text[$i]\n$found = -1\n"
+         "For $j = 0 To $n - 1\nIf $w[$j] == $word Then\n$found = $j\nExitLoop\nEndIf\nNext\n"
+         "If $found < 0 Then\n$w[$n] = $word\n$c[$n] = 1\n$n = $n + 1\nElse\n$c[$found] = $c[$found] + 1\nEndIf\n"
+         "Next\n";
+}
+// A bubble sort of 100 numbers, 20 times over: per comparison.
+constexpr long kSortComparisons = 20 * 4950;
+std::string BubbleSortScript(long) {
+  return "Dim $a[100]\nFor $r = 1 To 20\nFor $i = 0 To 99\n$a[$i] = Mod($i * 37, 101)\nNext\n"
+         "For $i = 0 To 98\nFor $j = 0 To 98 - $i\n"
+         "If $a[$j] > $a[$j + 1] Then\n$t = $a[$j]\n$a[$j] = $a[$j + 1]\n$a[$j + 1] = $t\nEndIf\n"
+         "Next\nNext\nNext\n";
 }
 
 // The best of `runs` runs: on a shared machine the fastest run is the one least disturbed.
@@ -228,14 +248,18 @@ int main(int argc, char** argv) {
       {"fib(25)/call", "fib", FibScript},     {"Select 5", "select", SelectScript},
       {"If/ElseIf 5", "if", IfScript},        {"StringLen", "strlen", StringLenScript},
       {"StringReplace", "replace", StringReplaceScript}, {"Mod+BitAND", "modbit", ModScript},
-      {"array read", "array", ArrayScript},
+      {"array read", "array", ArrayScript},   {"word count", "words", WordCountScript},
+      {"bubble sort", "sort", BubbleSortScript},
   };
   printf("%-13s %10s %11s %8s %12s %10s %10s %9s %9s %8s %8s\n", "loop", "iterations", "lines", "seconds", "lines/s",
          "ns/iter", "python ns", "ours/py", "drains", "drained", "mem KB");
   for (const Row& row : rows) {
-    bool fib = row.script == FibScript;
     if (only && strcmp(only, row.key) != 0) continue;
-    RunLoop({row.name, row.script(iterations), pythonNs(row.key)}, fib ? kFibCalls : iterations, runs);
+    long turns = row.script == FibScript         ? kFibCalls
+                 : row.script == WordCountScript  ? kWordComparisons
+                 : row.script == BubbleSortScript ? kSortComparisons
+                                                  : iterations;
+    RunLoop({row.name, row.script(iterations), pythonNs(row.key)}, turns, runs);
   }
   if (stops > 0) StopLatency(stops);
   return 0;

@@ -105,6 +105,48 @@ def array_loop(n):
         i = i + 1
 
 
+WORD_COMPARISONS = 151834  # comparisons made by word_count
+
+
+def word_count(n):
+    # Each of 3,000 words (101 distinct ones) is looked up in the list of the words seen so far.
+    text = [""] * 3000
+    for i in range(3000):
+        text[i] = "w" + str((i * 37) % 101)
+    w = [""] * 3000
+    c = [0] * 3000
+    n = 0
+    for i in range(3000):
+        word = text[i]
+        found = -1
+        for j in range(n):
+            if w[j] == word:
+                found = j
+                break
+        if found < 0:
+            w[n] = word
+            c[n] = 1
+            n = n + 1
+        else:
+            c[found] = c[found] + 1
+
+
+SORT_COMPARISONS = 20 * 4950  # comparisons made by bubble_sort
+
+
+def bubble_sort(n):
+    a = [0] * 100
+    for r in range(20):
+        for i in range(100):
+            a[i] = (i * 37) % 101
+        for i in range(99):
+            for j in range(99 - i):
+                if a[j] > a[j + 1]:
+                    t = a[j]
+                    a[j] = a[j + 1]
+                    a[j + 1] = t
+
+
 def per_iteration(loop, n, turns=None, runs=3):
     # The best of three runs, as bench_runloop takes.
     best = None
@@ -129,5 +171,7 @@ figures = [
     ("replace", per_iteration(replace_loop, n)),
     ("modbit", per_iteration(modbit_loop, n)),
     ("array", per_iteration(array_loop, n)),
+    ("words", per_iteration(word_count, n, WORD_COMPARISONS)),
+    ("sort", per_iteration(bubble_sort, n, SORT_COMPARISONS)),
 ]
 print(",".join("%s=%.2f" % f for f in figures))

@@ -20,22 +20,58 @@ int CTokenList::MatchingParen(int i) const {
     int match = owner_->MatchingParen(offset_ + i);
     return match >= offset_ && match - offset_ < count_ ? match - offset_ : -1;
   }
-  if (!matched_) {
-    // One pass over the line pairs every bracket, so calls nested to any depth find their
-    // closing bracket in constant time.
-    matches_.assign(tokens_.size(), -1);
-    std::vector<int> open;
-    for (size_t n = 0; n < tokens_.size() && tokens_[n].kind != TOK_END; ++n) {
-      if (tokens_[n].kind == TOK_LEFTPAREN) {
-        open.push_back(static_cast<int>(n));
-      } else if (tokens_[n].kind == TOK_RIGHTPAREN && !open.empty()) {
-        matches_[open.back()] = static_cast<int>(n);
-        open.pop_back();
-      }
-    }
-    matched_ = true;
+  Match();
+  return i >= 0 && i < static_cast<int>(matches_.size()) && tokens_[i].kind == TOK_LEFTPAREN ? matches_[i] : -1;
+}
+
+int CTokenList::MatchingSubscript(int i) const {
+  if (owner_) {
+    if (i < 0 || i >= count_) return -1;
+    int match = owner_->MatchingSubscript(offset_ + i);
+    return match >= offset_ && match - offset_ < count_ ? match - offset_ : -1;
   }
-  return i >= 0 && i < static_cast<int>(matches_.size()) ? matches_[i] : -1;
+  Match();
+  return i >= 0 && i < static_cast<int>(matches_.size()) && tokens_[i].kind == TOK_LEFTSUBSCRIPT ? matches_[i] : -1;
+}
+
+bool CTokenList::HasCall(int first, int last) const {
+  if (owner_) {
+    first = first < 0 ? 0 : first;
+    last = last > count_ ? count_ : last;
+    return first < last && owner_->HasCall(offset_ + first, offset_ + last);
+  }
+  Match();
+  const int size = static_cast<int>(tokens_.size());
+  first = first < 0 ? 0 : first;
+  last = last > size ? size : last;
+  return first < last && calls_[last] - calls_[first] > 0;
+}
+
+void CTokenList::Match() const {
+  if (matched_) return;
+  // One pass over the line pairs every bracket, so calls and subscripts nested to any depth find
+  // their closing bracket, and whether they hold a call, in constant time.
+  matches_.assign(tokens_.size(), -1);
+  calls_.assign(tokens_.size() + 1, 0);
+  std::vector<int> parens, subscripts;
+  bool ended = false;  // brackets are paired up to the line's end
+  for (size_t n = 0; n < tokens_.size(); ++n) {
+    const int kind = tokens_[n].kind;
+    calls_[n + 1] = calls_[n] + (kind == TOK_USERFUNCTION || kind == TOK_BUILTIN ? 1 : 0);
+    ended = ended || kind == TOK_END;
+    if (ended) continue;
+    std::vector<int>* open = kind == TOK_LEFTPAREN || kind == TOK_RIGHTPAREN ? &parens
+                             : kind == TOK_LEFTSUBSCRIPT || kind == TOK_RIGHTSUBSCRIPT ? &subscripts
+                                                                                       : nullptr;
+    if (!open) continue;
+    if (kind == TOK_LEFTPAREN || kind == TOK_LEFTSUBSCRIPT) {
+      open->push_back(static_cast<int>(n));
+    } else if (!open->empty()) {
+      matches_[open->back()] = static_cast<int>(n);
+      open->pop_back();
+    }
+  }
+  matched_ = true;
 }
 
 void CTokenList::Add(const CScriptToken& token) {

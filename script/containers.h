@@ -40,10 +40,22 @@ enum TokenKind {
   TOK_POWER = 24,        // ^
 };
 
+// Where a variable token's name was found last: the variable store trusts it while nothing
+// was declared since in the scopes it looks at, and looks the name up again otherwise.
+struct CNameCache {
+  int local = -1;  // its index in the running function's table, or -1: global
+  CScriptValue* global = nullptr;
+  unsigned globalGeneration = 0, localGeneration = 0;  // 0: not found yet
+};
+
 struct CScriptToken {
   int kind = TOK_END;
-  CScriptValue value;
+  CScriptValue value;  // a keyword's id and a built-in's table index are numbers here too
   int column = 0;
+  // A keyword's id or a built-in's table index as an int: read for most tokens of a line, where
+  // turning the value's number into an int costs more than the rest of the look.
+  int id = -1;
+  mutable CNameCache found;  // a variable's value, kept by the variable store
 };
 
 // The tokens of one line. A list may also be a view of a run of another list's tokens (the
@@ -67,6 +79,10 @@ public:
   const CScriptToken& operator[](int i) const { return GetAt(i); }
   // The index of the ")" that closes the "(" at i, or -1 when the list ends first.
   int MatchingParen(int i) const;
+  // The index of the "]" that closes the "[" at i, or -1 when the list ends first.
+  int MatchingSubscript(int i) const;
+  // Whether tokens first .. last-1 hold a call (a built-in or user function name).
+  bool HasCall(int first, int last) const;
   void Add(const CScriptToken& token);
   void Add(CScriptToken&& token);
   void AddEnd(int column);
@@ -74,7 +90,10 @@ public:
 
 private:
   std::vector<CScriptToken> tokens_;
-  mutable std::vector<int> matches_;  // made on the first MatchingParen
+  // Made on the first look at brackets or calls: the partner of every bracket, and the count of
+  // calls before each token.
+  void Match() const;
+  mutable std::vector<int> matches_, calls_;
   mutable bool matched_ = false;
   const CTokenList* owner_ = nullptr;  // a view: the list that holds the tokens
   int offset_ = 0, count_ = 0;
@@ -147,6 +166,7 @@ struct CBlockRecord {
   int ifDepth = 0;
   int selectDepth = 0;
   int recursionDepth = 0;
+  CNameCache found;  // where a For loop's variable was found last
 };
 
 class CBlockStack {
@@ -155,6 +175,8 @@ public:
   bool IsEmpty() const { return records_.empty(); }
   void Push(const CBlockRecord& record) { records_.push_back(record); }
   void Push(CBlockRecord&& record) { records_.push_back(std::move(record)); }
+  // A fresh record on top, made where it stays (a loop pushes one at every turn).
+  CBlockRecord& PushNew() { return records_.emplace_back(); }
   void Pop() {
     if (!records_.empty()) records_.pop_back();
   }

@@ -1,4 +1,5 @@
 // The expression evaluator: an operator-precedence parser over the tokens of one line.
+#include <algorithm>
 #include <cstring>
 
 #include "script/interpreter.h"
@@ -68,7 +69,7 @@ int OperatorOf(const CScriptToken& t, bool afterOperand) {
     case TOK_LEFTPAREN: return OP_LEFTPAREN;
     case TOK_RIGHTPAREN: return OP_RIGHTPAREN;
     case TOK_KEYWORD:
-      switch (t.value.GetInt()) {
+      switch (t.id) {
         case KW_AND: return OP_AND;
         case KW_OR: return OP_OR;
         case KW_NOT: return OP_NOT;
@@ -136,40 +137,110 @@ int CQuorvex_Script::PlainOperandAt(const CTokenList& tokens, int index) {
   return t.kind == TOK_VARIABLE && tokens[index + 1].kind != TOK_LEFTSUBSCRIPT ? 2 : 0;
 }
 
+int CQuorvex_Script::PlainOperandLength(const CTokenList& tokens, int index) {
+  if (tokens[index].kind == TOK_LITERAL) return 1;
+  if (tokens[index].kind != TOK_VARIABLE) return 0;
+  int end = index + 1;
+  for (int count = 0; tokens[end].kind == TOK_LEFTSUBSCRIPT; ++count) {
+    int last = end + 1;  // the subscript's last operand
+    if (count == CScriptValue::kMaxDimensions || !PlainOperandAt(tokens, last)) return 0;
+    if (tokens[last + 1].kind != TOK_RIGHTSUBSCRIPT) {
+      if (!IsPlainBinary(OperatorOf(tokens[last + 1], true)) || !PlainOperandAt(tokens, last + 2)) return 0;
+      last += 2;
+    }
+    if (tokens[last + 1].kind != TOK_RIGHTSUBSCRIPT) return 0;
+    end = last + 2;
+  }
+  return end - index;
+}
+
 const CScriptValue* CQuorvex_Script::PlainOperand(const CScriptToken& t) {
   if (t.kind == TOK_LITERAL) return &t.value;
   CScriptValue* value = nullptr;
-  if (!variables_->GetRef(t.value.GetString(), value, SCOPE_ANY)) {
+  if (!variables_->GetRef(t, value)) {
     FatalError("Variable used without being declared.", t.column);
     return nullptr;
   }
   return value;
 }
 
-int CQuorvex_Script::QuickShape(const CTokenList& tokens, int index) {
-  if (!PlainOperandAt(tokens, index)) return -2;
-  if (EndsExpression(tokens[index + 1])) return -1;
-  const int op = OperatorOf(tokens[index + 1], true);
-  if (!IsPlainBinary(op) || !PlainOperandAt(tokens, index + 2) || !EndsExpression(tokens[index + 3])) return -2;
-  return op;
+const CScriptValue* CQuorvex_Script::PlainOperand(const CTokenList& tokens, int index) {
+  const CScriptToken& name = tokens[index];
+  if (name.kind == TOK_LITERAL || tokens[index + 1].kind != TOK_LEFTSUBSCRIPT) return PlainOperand(name);
+  // An element: read as GetVariableValue reads it, subscripts worked out as QuickExpression
+  // works them out, in the same order and with the same errors.
+  CScriptValue* array = nullptr;
+  if (!variables_->GetRef(name, array)) {
+    FatalError("Variable used without being declared.", name.column);
+    return nullptr;
+  }
+  int i = index + 1;
+  if (!array->IsArray()) {
+    FatalError("Subscript used with non-Array variable.", tokens[i].column);
+    return nullptr;
+  }
+  int at[CScriptValue::kMaxDimensions];
+  int count = 0;
+  if (!PlainSubscripts(tokens, i, at, count)) return nullptr;
+  return ElementAt(*array, at, count, name.column, nullptr);
+}
+
+bool CQuorvex_Script::PlainSubscripts(const CTokenList& tokens, int& index, int* at, int& count) {
+  for (count = 0; tokens[index].kind == TOK_LEFTSUBSCRIPT; ++count) {
+    const CScriptValue* left = PlainOperand(tokens[index + 1]);
+    if (!left) return false;
+    int n;
+    if (tokens[index + 2].kind == TOK_RIGHTSUBSCRIPT) {
+      n = left->GetInt();
+    } else {
+      CScriptValue subscript(*left);
+      const CScriptValue* right = PlainOperand(tokens[index + 3]);
+      if (!right) return false;
+      ApplyBinary(OperatorOf(tokens[index + 2], true), subscript, *right);
+      n = subscript.GetInt();
+    }
+    if (n < 0) {
+      FatalError("Array variable subscript badly formatted.", tokens[index + 1].column);
+      return false;
+    }
+    at[count] = n;
+    index += tokens[index + 2].kind == TOK_RIGHTSUBSCRIPT ? 3 : 5;
+  }
+  return true;
+}
+
+bool CQuorvex_Script::QuickShape(const CTokenList& tokens, int index, CQuickShape& shape) {
+  const int left = PlainOperandLength(tokens, index);
+  if (!left) return false;
+  const CScriptToken& next = tokens[index + left];
+  if (EndsExpression(next)) {
+    shape.op = -1;
+    shape.end = index + left;
+    return true;
+  }
+  shape.op = OperatorOf(next, true);
+  shape.right = index + left + 1;
+  const int right = IsPlainBinary(shape.op) ? PlainOperandLength(tokens, shape.right) : 0;
+  shape.end = shape.right + right;
+  return right && EndsExpression(tokens[shape.end]);
 }
 
 int CQuorvex_Script::QuickExpression(const CTokenList& tokens, int& index, CScriptValue& result) {
-  // Most expressions are one literal or plain variable, or two around a comparison or an
-  // arithmetic operator: they are worked out on the operands where they are, without the
+  // Most expressions are one literal, variable or array element, or two around a comparison or
+  // an arithmetic operator: they are worked out on the operands where they are, without the
   // stacks, in the order and with the errors of the general evaluation.
-  const int op = ForceGeneralEvaluation ? -2 : QuickShape(tokens, index);
-  if (op == -2) return -1;
-  const CScriptValue* left = PlainOperand(tokens[index]);
+  CQuickShape shape;
+  if (ForceGeneralEvaluation || !QuickShape(tokens, index, shape)) return -1;
+  const CScriptValue* left = PlainOperand(tokens, index);
   if (!left) return 1;
   CScriptValue value(*left);
-  if (op >= 0) {
-    const CScriptValue* right = PlainOperand(tokens[index + 2]);
+  if (shape.op >= 0) {
+    const CScriptValue* right = PlainOperand(tokens, shape.right);
     if (!right) return 1;
-    ApplyBinary(op, value, *right);
+    ApplyBinary(shape.op, value, *right);
   }
   result = std::move(value);
-  index += op >= 0 ? 3 : 1;
+  index = shape.end;
   return 0;
 }
 
@@ -223,9 +294,9 @@ private:
 
 int CQuorvex_Script::QuickUpdate(const CTokenList& tokens, int& index, const char* name, CScriptValue& target) {
   // "$v = $v & tail" and "$v = $v + n" change $v where it is: an append copies only its tail.
-  if (ForceGeneralEvaluation || PlainOperandAt(tokens, index) != 2 || !PlainOperandAt(tokens, index + 2) ||
-      tokens[index + 3].kind != TOK_END)
-    return -1;
+  if (ForceGeneralEvaluation || PlainOperandAt(tokens, index) != 2) return -1;
+  const int length = PlainOperandLength(tokens, index + 2);
+  if (!length || tokens[index + 2 + length].kind != TOK_END) return -1;
   const int op = OperatorOf(tokens[index + 1], true);
   if (op != OP_CONCAT && (op < OP_ADD || op > OP_POWER)) return -1;
   // The same text names the same variable; another spelling is looked up.
@@ -234,31 +305,88 @@ int CQuorvex_Script::QuickUpdate(const CTokenList& tokens, int& index, const cha
     if (!self) return 1;
     if (self != &target) return -1;
   }
-  const CScriptValue* right = PlainOperand(tokens[index + 2]);
+  const CScriptValue* right = PlainOperand(tokens, index + 2);
   if (!right) return 1;
   // Arrays and references are left to the general evaluation, which copies them.
   if (!(target.IsNumber() || target.IsString()) || !(right->IsNumber() || right->IsString())) return -1;
   ApplyBinary(op, target, *right);
-  index += 3;
+  index += 2 + length;
   return 0;
 }
 
-bool CQuorvex_Script::EvaluateExpression(const CTokenList& tokens, int& index, CScriptValue& result) {
-  const int column = tokens[index].column;  // every error of the evaluator itself marks it
+int CQuorvex_Script::OperandLength(const CTokenList& tokens, int index) {
+  const int kind = tokens[index].kind;
+  if ((kind != TOK_USERFUNCTION && kind != TOK_BUILTIN) || tokens[index + 1].kind != TOK_LEFTPAREN)
+    return PlainOperandLength(tokens, index);
+  const int close = tokens.MatchingParen(index + 1);
+  return close > 0 ? close + 1 - index : 0;
+}
+
+bool CQuorvex_Script::CallOperand(const CTokenList& tokens, int& index, CScriptValue& result) {
+  return tokens[index].kind == TOK_USERFUNCTION ? CallUserFunction(tokens, index, result)
+                                                : CallBuiltinStatement(tokens, index, result);
+}
+
+int CQuorvex_Script::QuickCalls(const CTokenList& tokens, int& index, CScriptValue& result) {
+  // One or two operands around an operator, calls among them ("F($n - 1) + F($n - 2)", a lone
+  // "StringLen($t)"): each operand is worked out in turn and the operator applied, as the
+  // general way would, without its stacks. A call returns straight into the result.
+  const int left = ForceGeneralEvaluation ? 0 : OperandLength(tokens, index);
+  if (!left) return -1;
+  int op = -1, right = 0;
+  if (!EndsExpression(tokens[index + left])) {
+    op = OperatorOf(tokens[index + left], true);
+    right = IsPlainBinary(op) ? OperandLength(tokens, index + left + 1) : 0;
+    if (!right || !EndsExpression(tokens[index + left + 1 + right])) return -1;
+  }
+  if (PlainOperandLength(tokens, index)) {
+    // A value read before a call on the right is the value the call finds, copied first.
+    const CScriptValue* value = PlainOperand(tokens, index);
+    if (!value) return 1;
+    result.Copy(*value);
+    index += left;
+  } else if (CallOperand(tokens, index, result)) {
+    return 1;
+  }
+  if (op < 0) return 0;
+  ++index;
+  if (PlainOperandLength(tokens, index)) {
+    const CScriptValue* value = PlainOperand(tokens, index);
+    if (!value) return 1;
+    ApplyBinary(op, result, *value);
+    index += right;
+  } else {
+    CScriptValue value;
+    if (CallOperand(tokens, index, value)) return 1;
+    ApplyBinary(op, result, value);
+  }
+  return 0;
+}
+
+bool CQuorvex_Script::NestedTooDeeply(const CTokenList& tokens, int index) {
   // Subscripts and call arguments evaluate their expressions recursively.
   // Their stacks come from a pool, so a level takes little of the thread's stack: the nesting
   // also has a bound of its own. A line's own expression (none in progress) is a few frames
   // below its run loop, which checked the room when it began nested: only nested ones ask.
-  if ((evalNesting_ > 0 && StackNearlyFull()) || evalNesting_ >= kMaxEvalNesting)
-    return FatalError(kNestedTooDeeply, column) != 0;
+  if ((evalNesting_ > 0 && StackLow()) || evalNesting_ >= kMaxEvalNesting)
+    return FatalError(kNestedTooDeeply, tokens[index].column) != 0;
+  return false;
+}
+
+bool CQuorvex_Script::EvaluateExpression(const CTokenList& tokens, int& index, CScriptValue& result) {
+  const int column = tokens[index].column;  // every error of the evaluator itself marks it
+  if (NestedTooDeeply(tokens, index)) return true;
   const int quick = QuickExpression(tokens, index, result);
   if (quick >= 0) return quick != 0;
-  CPooledEvalStacks stacks(evalStacks_);
+  // Operands that call run script code, which evaluates expressions of its own.
   struct Nesting {
     int& depth;
     explicit Nesting(int& d) : depth(++d) {}
     ~Nesting() { --depth; }
   } nesting(evalNesting_);
+  const int calls = QuickCalls(tokens, index, result);
+  if (calls >= 0) return calls != 0;
+  CPooledEvalStacks stacks(evalStacks_);
   CValueStack& values = stacks.values();
   CIntStack& operators = stacks.operators();
   operators.Push(OP_END);
@@ -343,16 +471,18 @@ bool CQuorvex_Script::EvaluateExpression(const CTokenList& tokens, int& index, C
 
 bool CQuorvex_Script::EvaluateCondition(const CTokenList& tokens, int& index, bool& truth) {
   // A comparison of two plain operands is decided on them where they are, without a result
-  // value. Inside another expression (a called function's line) it takes the general way and
-  // its nesting checks.
-  const int op = evalNesting_ > 0 || ForceGeneralEvaluation ? -2 : QuickShape(tokens, index);
-  if (op >= 0 && op <= OP_STRINGEQUAL) {
-    const CScriptValue* left = PlainOperand(tokens[index]);
+  // value.
+  CQuickShape shape;
+  if (!ForceGeneralEvaluation && QuickShape(tokens, index, shape) && shape.op >= 0 && shape.op <= OP_STRINGEQUAL) {
+    if (NestedTooDeeply(tokens, index)) return true;  // as the general way would find first
+    const CScriptValue* left = PlainOperand(tokens, index);
     if (!left) return true;
-    const CScriptValue* right = PlainOperand(tokens[index + 2]);
+    // The right operand may be made as an element of the same array: the left one stays where
+    // it is (an element has an allocation of its own).
+    const CScriptValue* right = PlainOperand(tokens, shape.right);
     if (!right) return true;
-    truth = Compare(op, *left, *right);
-    index += 3;
+    truth = Compare(shape.op, *left, *right);
+    index = shape.end;
     return false;
   }
   CScriptValue value;
@@ -380,7 +510,7 @@ bool CQuorvex_Script::SkipArgument(const CTokenList& tokens, int& index) {
         if (depth == 0) return false;
         break;
       case TOK_KEYWORD:
-        if (depth == 0 && t.value.GetInt() != KW_NOT) return false;
+        if (depth == 0 && t.id != KW_NOT) return false;
         break;
       default:
         break;
@@ -393,24 +523,16 @@ bool CQuorvex_Script::GetVariableValue(const CTokenList& tokens, int& index, CSc
   if (tokens[index + 1].kind != TOK_LEFTSUBSCRIPT) {
     // A plain read runs no script code: the value is copied straight from its entry.
     CScriptValue* value = nullptr;
-    if (!variables_->GetRef(name.value.GetString(), value, SCOPE_ANY))
+    if (!variables_->GetRef(name, value))
       return FatalError("Variable used without being declared.", name.column) != 0;
     ++index;
     result.Copy(*value);
     return false;
   }
   // Subscripts without calls run no script code either: the element is read in place.
-  bool calls = false;
-  for (int i = index + 1, depth = 0; !calls; ++i) {
-    const int kind = tokens[i].kind;
-    if (kind == TOK_END) break;
-    calls = kind == TOK_USERFUNCTION || kind == TOK_BUILTIN;
-    if (kind == TOK_LEFTSUBSCRIPT) ++depth;
-    if (kind == TOK_RIGHTSUBSCRIPT && --depth == 0 && tokens[i + 1].kind != TOK_LEFTSUBSCRIPT) break;
-  }
-  if (!calls) {
+  if (!CallsInSubscripts(tokens, index + 1)) {
     CScriptValue* value = nullptr;
-    if (!variables_->GetRef(name.value.GetString(), value, SCOPE_ANY))
+    if (!variables_->GetRef(name, value))
       return FatalError("Variable used without being declared.", name.column) != 0;
     ++index;
     if (!value->IsArray()) return FatalError("Subscript used with non-Array variable.", tokens[index].column) != 0;
@@ -431,40 +553,61 @@ bool CQuorvex_Script::GetVariableValue(const CTokenList& tokens, int& index, CSc
   return false;
 }
 
+bool CQuorvex_Script::CallsInSubscripts(const CTokenList& tokens, int index) {
+  // The subscripts run to the "]" of their last "[": found by the list's pairing, so that
+  // subscripts nested in subscripts are not read again at every level.
+  int end = index;
+  while (tokens[end].kind == TOK_LEFTSUBSCRIPT) {
+    const int close = tokens.MatchingSubscript(end);
+    if (close < 0) return tokens.HasCall(index, tokens.GetCount());  // to the line's end
+    end = close + 1;
+  }
+  return tokens.HasCall(index, end);
+}
+
 bool CQuorvex_Script::ParseSubscripts(const CTokenList& tokens, int& index, CScriptValue*& target, int nameColumn,
-                                      std::shared_ptr<CScriptValue>* holder, std::vector<int>* subscripts) {
+                                      std::shared_ptr<CScriptValue>* holder, int* subscripts, int* count) {
   int at[CScriptValue::kMaxDimensions];
-  int count = 0;
+  int n = 0;
   while (tokens[index].kind == TOK_LEFTSUBSCRIPT) {
-    if (count == CScriptValue::kMaxDimensions)
+    if (n == CScriptValue::kMaxDimensions)
       return FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.",
                         nameColumn) != 0;
     ++index;
     int first = tokens[index].column;
     CScriptValue subscript;
     if (EvaluateExpression(tokens, index, subscript)) return true;
-    int n = subscript.GetInt();
-    if (n < 0) return FatalError("Array variable subscript badly formatted.", first) != 0;
+    int i = subscript.GetInt();
+    if (i < 0) return FatalError("Array variable subscript badly formatted.", first) != 0;
     if (tokens[index].kind != TOK_RIGHTSUBSCRIPT)
       return FatalError("Array variable subscript badly formatted.", tokens[index - 1].column) != 0;
     ++index;
-    at[count++] = n;
+    at[n++] = i;
   }
   // The subscripts are gathered first: their expressions may use this array too.
-  target->ClearSubscripts();
-  for (int i = 0; i < count; ++i) target->AddSubscript(at[i]);
+  CScriptValue* element = ElementAt(*target, at, n, nameColumn, holder);
+  if (!element) return true;
+  if (subscripts) {
+    std::copy(at, at + n, subscripts);
+    *count = n;
+  }
+  target = element;
+  return false;
+}
+
+CScriptValue* CQuorvex_Script::ElementAt(CScriptValue& array, const int* at, int count, int nameColumn,
+                                         std::shared_ptr<CScriptValue>* holder) {
   // Without a holder the element is only read (an assignment writes it later, by its subscripts).
   CScriptValue* element = nullptr;
   if (holder) {
-    *holder = target->GetElementShared();
+    array.ClearSubscripts();
+    for (int i = 0; i < count; ++i) array.AddSubscript(at[i]);
+    *holder = array.GetElementShared();
     element = holder->get();
   } else {
-    element = target->GetElementToRead();
+    element = array.ElementToRead(at, count);
   }
   if (!element)
-    return FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.",
-                      nameColumn) != 0;
-  if (subscripts) subscripts->assign(at, at + count);
-  target = element;
-  return false;
+    FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.", nameColumn);
+  return element;
 }

@@ -10,7 +10,7 @@ const char kForFormat[] = "\"For\" statement is badly formatted.\n\nShould be:\n
 const char kLoopOnly[] = "\"ExitLoop/ContinueLoop\" statements only valid from inside a For/Do/While loop.";
 const char kIllegalText[] = "Illegal text at the end of statement (one statement per line).";
 
-bool IsKeyword(const CScriptToken& t, int id) { return t.kind == TOK_KEYWORD && t.value.GetInt() == id; }
+bool IsKeyword(const CScriptToken& t, int id) { return t.kind == TOK_KEYWORD && t.id == id; }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ bool CQuorvex_Script::ExecuteLine(const CTokenList& tokens, int& nextLine) {
     const CScriptToken& first = tokens[index];
     switch (first.kind) {
       case TOK_KEYWORD: {
-        if (first.value.GetInt() != KW_IF) return ExecuteKeyword(tokens, index, nextLine);
+        if (first.id != KW_IF) return ExecuteKeyword(tokens, index, nextLine);
         bool runStatement = false;
         if (DoIf(tokens, index, nextLine, runStatement)) return true;
         if (!runStatement) return false;
@@ -54,7 +54,7 @@ bool CQuorvex_Script::ExecuteLine(const CTokenList& tokens, int& nextLine) {
 }
 
 bool CQuorvex_Script::ExecuteKeyword(const CTokenList& tokens, int& index, int& nextLine) {
-  switch (tokens[index].value.GetInt()) {
+  switch (tokens[index].id) {
     case KW_ELSE:
     case KW_ELSEIF: return DoElse(nextLine);
     case KW_ENDIF: return DoEndIf(tokens, index + 1);
@@ -90,7 +90,7 @@ bool CQuorvex_Script::ExecuteKeyword(const CTokenList& tokens, int& index, int& 
 }
 
 bool CQuorvex_Script::CallBuiltinStatement(const CTokenList& tokens, int& index, CScriptValue& result) {
-  const int builtin = tokens[index].value.GetInt();
+  const int builtin = tokens[index].id;
   const int column = tokens[index].column;
   ++index;
   if (tokens[index].kind != TOK_LEFTPAREN) return FatalError("Error parsing function call.", column) != 0;
@@ -126,18 +126,16 @@ bool CQuorvex_Script::CallBuiltinStatement(const CTokenList& tokens, int& index,
   return CallBuiltin(builtin, args, result) != 0;
 }
 
-CScriptValue* CQuorvex_Script::ResolveTarget(const char* name, const std::vector<int>* subscripts, int column) {
+CScriptValue* CQuorvex_Script::ResolveTarget(const CScriptToken& name, const int* subscripts, int count) {
   CScriptValue* target = nullptr;
-  if (!variables_->GetRef(name, target, SCOPE_ANY)) {
-    FatalError("Variable used without being declared.", column);
+  if (!variables_->GetRef(name, target)) {
+    FatalError("Variable used without being declared.", name.column);
     return nullptr;
   }
   if (!subscripts) return target;
-  target->ClearSubscripts();
-  for (int s : *subscripts) target->AddSubscript(s);
-  CScriptValue* element = target->GetElement();
+  CScriptValue* element = target->ElementToWrite(subscripts, count);
   if (!element)
-    FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.", column);
+    FatalError("Array variable has incorrect number of subscripts or subscript dimension range exceeded.", name.column);
   return element;
 }
 
@@ -145,7 +143,7 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
   const CScriptToken& nameToken = tokens[index];
   const char* name = nameToken.value.GetString();
   CScriptValue* variable = nullptr;
-  if (!variables_->GetRef(name, variable, SCOPE_ANY)) {
+  if (!variables_->GetRef(nameToken, variable)) {
     if (MustDeclareVars == 1) return FatalError("Variable used without being declared.", nameToken.column) != 0;
     if (tokens[index + 1].kind == TOK_LEFTSUBSCRIPT)
       return FatalError("You must DIM an array before you can assign to it.", nameToken.column) != 0;
@@ -154,20 +152,35 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
     variables_->Assign(name, empty, SCOPE_ANY);
   }
   ++index;
-  std::vector<int> subscripts;
+  int subscripts[CScriptValue::kMaxDimensions];
+  int count = 0;
   bool element = false;
   if (tokens[index].kind == TOK_LEFTSUBSCRIPT) {
-    std::shared_ptr<CScriptValue> holder = variables_->GetShared(name, SCOPE_ANY);
-    if (holder->IsArray()) {
-      CScriptValue* target = holder.get();
-      if (ParseSubscripts(tokens, index, target, nameToken.column, nullptr, &subscripts)) return true;
+    // Subscripts that call a function may reassign the variable: its value is held while they run.
+    // Plain ones ("$a[$i + 1]") are worked out at once.
+    const bool plain = !ForceGeneralEvaluation && PlainOperandLength(tokens, index - 1) > 1;
+    std::shared_ptr<CScriptValue> holder;
+    CScriptValue* target = variable;
+    if (!plain && CallsInSubscripts(tokens, index)) {
+      holder = variables_->GetShared(name, SCOPE_ANY);
+      target = holder.get();
+    }
+    if (target->IsArray()) {
+      if (plain) {
+        // As ParseSubscripts reads them: the element is reached (made, or its subscripts refused).
+        if (!PlainSubscripts(tokens, index, subscripts, count) ||
+            !ElementAt(*target, subscripts, count, nameToken.column, nullptr))
+          return true;
+      } else if (ParseSubscripts(tokens, index, target, nameToken.column, nullptr, subscripts, &count)) {
+        return true;
+      }
       element = true;
     }
   }
   if (tokens[index].kind != TOK_EQUAL)
     return FatalError("Expected a = operator in assignment statement.", tokens[index].column) != 0;
   ++index;
-  if (!element && (variable || variables_->GetRef(name, variable, SCOPE_ANY))) {
+  if (!element && (variable || variables_->GetRef(nameToken, variable))) {
     const int quick = QuickUpdate(tokens, index, name, *variable);
     if (quick >= 0) return quick != 0;
   }
@@ -176,7 +189,7 @@ bool CQuorvex_Script::DoAssignment(const CTokenList& tokens, int& index) {
   if (ExpectLineEnd(tokens, index)) return true;
   // The right-hand side may have reassigned or re-dimensioned the variable: find the target
   // again instead of writing through a pointer taken before it ran.
-  CScriptValue* target = ResolveTarget(name, element ? &subscripts : nullptr, nameToken.column);
+  CScriptValue* target = ResolveTarget(nameToken, element ? subscripts : nullptr, count);
   if (!target) return true;
   *target = std::move(value);
   return false;
@@ -194,13 +207,13 @@ int CQuorvex_Script::FindBlockEnd(int line, int opener, int closer) {
   }
   const int savedLine = Run.CurrentLine;
   int level = 0, end = 0;
-  CTokenList tokens;
+  std::optional<CTokenList> tokens;
   for (int n = line + 1; const char* text = file_->GetLine(n); ++n) {
     Run.CurrentLine = n;
     const CTokenList* lineTokens = LineTokens(n, text, tokens);
     if (!lineTokens) return -1;
     if ((*lineTokens)[0].kind != TOK_KEYWORD) continue;
-    int id = (*lineTokens)[0].value.GetInt();
+    int id = (*lineTokens)[0].id;
     if (id == opener) {
       ++level;
     } else if (id == closer && level-- == 0) {
@@ -229,13 +242,13 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
   }
 
   int chosen = truth ? ifLine + 1 : 0;
-  bool sawElse = false;
+  bool sawElse = false, plainEndIf = false;
   int level = 0, endIf = 0;
-  CTokenList scratch;
+  std::optional<CTokenList> scratch;
   // An ElseIf or Else line of this If: false, or true after an error report.
   auto branch = [&](int n, const CTokenList& scan) {
     if (sawElse) return FatalError("Too many Else statements for matching If statement.") != 0;
-    if (scan[0].value.GetInt() == KW_ELSEIF) {
+    if (scan[0].id == KW_ELSEIF) {
       if (!chosen) {
         int i = 1;
         bool taken = false;
@@ -260,6 +273,7 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
       if (!scanned || branch(n, *scanned)) return true;
     }
     endIf = kept->branchEnd;
+    plainEndIf = kept->plainEndIf;
   } else {
     std::vector<int> branches;
     for (int n = ifLine + 1; const char* text = file_->GetLine(n); ++n) {
@@ -268,7 +282,7 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
       if (!scanned) return true;
       const CTokenList& scan = *scanned;
       if (scan[0].kind != TOK_KEYWORD) continue;
-      switch (scan[0].value.GetInt()) {
+      switch (scan[0].id) {
         case KW_IF:
           for (int i = 1; i < scan.GetCount(); ++i)
             if (IsKeyword(scan[i], KW_THEN) && scan[i + 1].kind == TOK_END) ++level;
@@ -284,6 +298,7 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
             --level;
           } else {
             endIf = n;
+            plainEndIf = scan[1].kind == TOK_END;
           }
           break;
       }
@@ -292,15 +307,22 @@ bool CQuorvex_Script::DoIf(const CTokenList& tokens, int& index, int& nextLine, 
     if (kept && endIf) {
       kept->branches = std::move(branches);
       kept->branchEnd = endIf;
+      kept->plainEndIf = plainEndIf;
     }
   }
   Run.CurrentLine = ifLine;
+  int record = 0;
+  if (endIf && !chosen && plainEndIf && (!UseRecWin || !file_->GetLineRecord(endIf, record))) {
+    // Nothing of the If runs and its EndIf would only drop the record pushed here: the run goes
+    // on after the EndIf (unless that line has a window of its own to bring back first).
+    nextLine = endIf + 1;
+    return false;
+  }
   if (endIf && !chosen) chosen = endIf;
-  CBlockRecord record;
-  record.kind = BLOCK_IF;
-  record.ifLine = ifLine;
-  record.endIfLine = endIf;
-  ifStack_.Push(std::move(record));
+  CBlockRecord& block = ifStack_.PushNew();
+  block.kind = BLOCK_IF;
+  block.ifLine = ifLine;
+  block.endIfLine = endIf;
   nextLine = chosen;  // 0 (no text) when nothing was chosen and no EndIf exists: the run ends
   return false;
 }
@@ -324,8 +346,8 @@ bool CQuorvex_Script::HasOpenLoop(int kind) {
          (kind < 0 || loopStack_.Top().kind == kind);
 }
 
-CBlockRecord CQuorvex_Script::NewLoopRecord(int kind, int start, int end) {
-  CBlockRecord record;
+CBlockRecord& CQuorvex_Script::PushLoopRecord(int kind, int start, int end) {
+  CBlockRecord& record = loopStack_.PushNew();
   record.kind = kind;
   record.loopStart = start;
   record.loopEnd = end;
@@ -345,7 +367,7 @@ bool CQuorvex_Script::DoWhile(const CTokenList& tokens, int& index, int& nextLin
   if (wend < 0) return true;
   if (wend == 0) return FatalError("\"While\" statement has no matching \"Wend\" statement.") != 0;
   if (truth) {
-    loopStack_.Push(NewLoopRecord(BLOCK_WHILE, whileLine, wend));
+    PushLoopRecord(BLOCK_WHILE, whileLine, wend);
     nextLine = whileLine + 1;
   } else {
     nextLine = wend + 1;
@@ -367,7 +389,7 @@ bool CQuorvex_Script::DoDo(const CTokenList& tokens, int index, int& nextLine) {
   int until = FindBlockEnd(doLine, KW_DO, KW_UNTIL);
   if (until < 0) return true;
   if (until == 0) return FatalError("\"Do\" statement has no matching \"Until\" statement.") != 0;
-  loopStack_.Push(NewLoopRecord(BLOCK_DO, doLine, until));
+  PushLoopRecord(BLOCK_DO, doLine, until);
   return false;
 }
 
@@ -430,14 +452,16 @@ bool CQuorvex_Script::DoFor(const CTokenList& tokens, int& index, int& nextLine)
   int next = FindBlockEnd(forLine, KW_FOR, KW_NEXT);
   if (next < 0) return true;
   if (next == 0) return FatalError("\"For\" statement has no matching \"Next\" statement.") != 0;
-  CBlockRecord loop = NewLoopRecord(BLOCK_FOR, forLine, next);
+  // The end and step were worked out before the record was pushed: their expressions may call
+  // functions whose loops push records of their own.
+  CBlockRecord& loop = PushLoopRecord(BLOCK_FOR, forLine, next);
   loop.loopEndValue = std::move(record.loopEndValue);
   loop.loopStep = std::move(record.loopStep);
   loop.label.AssignText(name);  // the loop variable, read again by each Next
   if (ForEntryTest(*variable, loop)) {
-    loopStack_.Push(std::move(loop));
     nextLine = forLine + 1;
   } else {
+    loopStack_.Pop();
     nextLine = next + 1;
   }
   return false;
@@ -449,9 +473,9 @@ bool CQuorvex_Script::DoNext(const CTokenList& tokens, int index, int& nextLine)
   // The record stays on the stack and is updated in place: no copy of its values or label.
   CBlockRecord& record = loopStack_.Top();
   CScriptValue* variable = nullptr;
-  if (!variables_->GetRef(record.label, variable, SCOPE_ANY)) {
+  if (!variables_->GetRef(record.label, variable, record.found)) {
     variables_->Assign(record.label, CScriptValue(), SCOPE_ANY);
-    variables_->GetRef(record.label, variable, SCOPE_ANY);
+    variables_->GetRef(record.label, variable, record.found);
   }
   variable->Add(record.loopStep);
   if (ForEntryTest(*variable, record)) {
@@ -501,7 +525,7 @@ bool CQuorvex_Script::DoSelect(const CTokenList& tokens, int index, int& nextLin
   if (ExpectLineEnd(tokens, index)) return true;
   int level = 0, chosen = 0, endSelect = 0;
   bool sawCase = false;
-  CTokenList scratch;
+  std::optional<CTokenList> scratch;
   // A Case line of this Select before one is chosen: false, or true after an error report.
   auto branch = [&](int n, const CTokenList& scan) {
     sawCase = true;
@@ -534,7 +558,7 @@ bool CQuorvex_Script::DoSelect(const CTokenList& tokens, int index, int& nextLin
       if (!scanned) return true;
       const CTokenList& scan = *scanned;
       if (scan[0].kind != TOK_KEYWORD) continue;
-      int id = scan[0].value.GetInt();
+      int id = scan[0].id;
       if (id == KW_SELECT) {
         ++level;
       } else if (id == KW_ENDSELECT) {
@@ -555,11 +579,10 @@ bool CQuorvex_Script::DoSelect(const CTokenList& tokens, int index, int& nextLin
   Run.CurrentLine = selectLine;
   if (!endSelect || !sawCase)
     return FatalError("\"Select\" statement is missing \"EndSelect\" or \"Case\" statement.") != 0;
-  CBlockRecord record;
+  CBlockRecord& record = selectStack_.PushNew();
   record.kind = BLOCK_SELECT;
   record.selectLine = selectLine;
   record.endSelectLine = endSelect;
-  selectStack_.Push(std::move(record));
   nextLine = chosen ? chosen : endSelect;
   return false;
 }
@@ -590,10 +613,11 @@ bool CQuorvex_Script::DoFuncSkip(const CTokenList& tokens, int index, int& nextL
 bool CQuorvex_Script::DoReturn(const CTokenList& tokens, int& index) {
   ++index;
   if (tokens[index].kind != TOK_END) {
+    // Straight into the function's own slot: a run that fails ends with the function.
     CScriptValue value;
-    if (EvaluateExpression(tokens, index, value)) return true;
+    CScriptValue& slot = Run.ReturnSlot ? *Run.ReturnSlot : value;
+    if (EvaluateExpression(tokens, index, slot)) return true;
     if (ExpectLineEnd(tokens, index)) return true;
-    if (Run.ReturnSlot) *Run.ReturnSlot = std::move(value);
   }
   return false;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "robot/recwininfo.h"
@@ -115,6 +116,9 @@ public:
   // kept; `scratch` receives them when they cannot be kept (ExpandEnvStrings expands literals
   // as they are read). Null after a lexer error report.
   const CTokenList* LineTokens(int line, const char* text, CTokenList& scratch);
+  // The same, making `scratch` only for a line that cannot keep its tokens: a run frame and a
+  // block's scan make one each time and almost never need it.
+  const CTokenList* LineTokens(int line, const char* text, std::optional<CTokenList>& scratch);
   bool ReadNumber(const char* line, int& pos, CScriptToken& token);
   int ReadString(const char* line, int& pos, CScriptToken& token);
   void ReadWord(const char* line, int& pos, CScriptToken& token);
@@ -130,9 +134,16 @@ public:
   bool GetVariableValue(const CTokenList& tokens, int& index, CScriptValue& result);
   bool GetMacroValue(const CTokenList& tokens, int& index, CScriptValue& result);
   // Reads "[n]..." after an array variable and finds the element: `target` becomes the element,
-  // `holder` (when given) shares its ownership, `subscripts` (when given) receives the indexes.
+  // `holder` (when given) shares its ownership, `subscripts` (when given, room for
+  // kMaxDimensions) receives the indexes and `count` their number.
   bool ParseSubscripts(const CTokenList& tokens, int& index, CScriptValue*& target, int nameColumn,
-                       std::shared_ptr<CScriptValue>* holder = nullptr, std::vector<int>* subscripts = nullptr);
+                       std::shared_ptr<CScriptValue>* holder = nullptr, int* subscripts = nullptr,
+                       int* count = nullptr);
+  // Whether the subscripts from the "[" at `index` call a function (which may change the array).
+  static bool CallsInSubscripts(const CTokenList& tokens, int index);
+  // Reports an expression at `index` nested deeper than the stack or the nesting bound allows
+  // (true), before it is evaluated.
+  bool NestedTooDeeply(const CTokenList& tokens, int index);
   // Moves the index over one operand of AND/OR; true when the brackets do not balance.
   bool SkipArgument(const CTokenList& tokens, int& index);
 
@@ -648,7 +659,8 @@ private:
   // Reports "Illegal text ..." unless the token at `index` ends the line; true after a report.
   bool ExpectLineEnd(const CTokenList& tokens, int index);
   bool HasOpenLoop(int kind);  // an open loop of this function level (of that kind; -1 any)
-  CBlockRecord NewLoopRecord(int kind, int start, int end);
+  // Pushes the record of a loop of this function level that runs lines start+1 .. end.
+  CBlockRecord& PushLoopRecord(int kind, int start, int end);
   // A single-line If leaves `index` at its statement and sets `runStatement` when it is to run.
   bool DoIf(const CTokenList& tokens, int& index, int& nextLine, bool& runStatement);
   bool DoElse(int& nextLine);
@@ -686,21 +698,49 @@ private:
   // Evaluator helpers.
   bool RunAsideFunction(int firstLine);
   bool ApplyOperator(CIntStack& operators, CValueStack& values);
-  // An expression of one or two plain operands (literals, variables without subscripts):
-  // evaluated at once, 0, or 1 after an error report; -1 for any other expression.
+  // An expression of one or two plain operands (see PlainOperandLength): evaluated at once, 0,
+  // or 1 after an error report; -1 for any other expression.
   int QuickExpression(const CTokenList& tokens, int& index, CScriptValue& result);
   // "$v = $v op operand" at `index` (after the "="), with `target` the variable $v named `name`: applied to
   // it in place, 0, or 1 after an error report; -1 for any other right-hand side.
   int QuickUpdate(const CTokenList& tokens, int& index, const char* name, CScriptValue& target);
-  // The operator of such an expression at `index`, -1 for a lone operand, -2 for any other.
-  static int QuickShape(const CTokenList& tokens, int index);
+  // An expression of one or two operands, plain ones or calls, around an operator: evaluated
+  // without the evaluation stacks, 0, or 1 after an error report; -1 for any other expression.
+  int QuickCalls(const CTokenList& tokens, int& index, CScriptValue& result);
+  // The tokens of a plain operand or a call ("F(...)") at `index`, 0 for any other operand.
+  static int OperandLength(const CTokenList& tokens, int index);
+  // Makes the call at `index` into `result`: true after an error report.
+  bool CallOperand(const CTokenList& tokens, int& index, CScriptValue& result);
+  // Such an expression at `index`: its operator (-1 for a lone operand), where its right operand
+  // begins and where it ends. False for any other expression.
+  struct CQuickShape {
+    int op = -1, right = 0, end = 0;
+  };
+  static bool QuickShape(const CTokenList& tokens, int index, CQuickShape& shape);
   // 1 for a literal at `index`, 2 for a variable without subscripts, else 0.
   static int PlainOperandAt(const CTokenList& tokens, int index);
-  // The value of such an operand where it is; null after reporting an undeclared variable.
+  // The tokens of a plain operand at `index`: a literal or a variable without subscripts (1), or
+  // an array element whose subscripts are each one or two of those around an operator
+  // ("$a[$i + 1]"); 0 for any other operand. A plain operand runs no script code.
+  static int PlainOperandLength(const CTokenList& tokens, int index);
+  // The value of a literal or variable without subscripts where it is; null after reporting an
+  // undeclared variable.
   const CScriptValue* PlainOperand(const CScriptToken& token);
+  // The value of any plain operand where it is: an element is read in place, with the errors of
+  // the general evaluation. Null after an error report.
+  const CScriptValue* PlainOperand(const CTokenList& tokens, int index);
+  // The subscripts of a plain operand's element from the "[" at `index` into `at` (room for
+  // kMaxDimensions) and `count`, worked out as QuickExpression works them out, with the errors of
+  // ParseSubscripts; `index` moves past them. False after an error report.
+  bool PlainSubscripts(const CTokenList& tokens, int& index, int* at, int& count);
+  // The element of `array` at subscripts `at` (made on first use); null after an error report.
+  // `holder`, when given, shares the element's ownership.
+  CScriptValue* ElementAt(CScriptValue& array, const int* at, int count, int nameColumn,
+                          std::shared_ptr<CScriptValue>* holder);
   // Resolves an assignment target again after its right-hand side ran (the right-hand side may
   // have reassigned or re-dimensioned the variable).
-  CScriptValue* ResolveTarget(const char* name, const std::vector<int>* subscripts, int column);
+  // `subscripts` null: the variable itself.
+  CScriptValue* ResolveTarget(const CScriptToken& name, const int* subscripts, int count);
   int RunFunctionBody(int firstLine, CScriptValue& result, const CScriptValue& preset);
 
   CQuorvex_ScriptFile* file_;
@@ -721,6 +761,7 @@ private:
     int blockOpener = -1, blockEnd = 0;
     std::vector<int> branches;
     int branchEnd = 0;
+    bool plainEndIf = false;  // an If's EndIf line holds nothing else
     // A GOTO line: the index of its label among the registered ones, found when there were
     // gotoTags of them (-1 not looked up yet).
     int gotoTags = -1, gotoTag = -1;
@@ -756,6 +797,13 @@ private:
   };
   enum { kMaxEvalNesting = 20000 };  // expressions evaluated inside one another
   int evalNesting_ = 0;
+  // Run frames (Execute) in progress. The first one marks the run as this thread's and finds the
+  // stack's reserve limit; the frames inside it (calls, waits) find both done.
+  int runFrames_ = 0;
+  unsigned long long stackLimit_ = 0;
+  // StackNearlyFull, told by one comparison inside a run (it is asked at every call and every
+  // nested expression).
+  bool StackLow() const;
   friend class CPooledEvalStacks;  // takes and returns evalStacks_
   bool tagsScanned_ = false;
   std::unordered_set<int> tagLines_;  // lines registered as GOTO labels of this script

@@ -143,12 +143,14 @@ void CQuorvex_Script::ReadWord(const char* line, int& pos, CScriptToken& token) 
   if (id >= 0) {
     token.kind = TOK_KEYWORD;
     token.value.SetInt(id);
+    token.id = id;
     return;
   }
   id = FindBuiltin(word);
   if (id >= 0) {
     token.kind = TOK_BUILTIN;
     token.value.SetInt(id);
+    token.id = id;
     return;
   }
   token.kind = TOK_USERFUNCTION;
@@ -250,6 +252,15 @@ const CTokenList* CQuorvex_Script::LineTokens(int line, const char* text, CToken
   if (Tokenize(text, fresh->tokens)) return nullptr;
   kept = std::move(fresh);
   return &kept->tokens;
+}
+
+const CTokenList* CQuorvex_Script::LineTokens(int line, const char* text, std::optional<CTokenList>& scratch) {
+  if (ExpandEnvStrings != 1 && line >= 1 && text && line < static_cast<int>(lineTokens_.size())) {
+    const CLineTokens* kept = lineTokens_[line].get();
+    if (kept && kept->text == text) return &kept->tokens;
+  }
+  if (!scratch) scratch.emplace();
+  return LineTokens(line, text, *scratch);
 }
 
 CQuorvex_Script::CLineTokens* CQuorvex_Script::KeptLine(int line) {

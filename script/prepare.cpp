@@ -33,7 +33,7 @@ int CQuorvex_Script::BuildFunctionTable() {
   for (int line = 1; const char* text = file_->GetLine(line); ++line) {
     Run.CurrentLine = line;
     if (Tokenize(text, tokens)) return 1;
-    if (tokens[0].kind != TOK_KEYWORD || tokens[0].value.GetInt() != KW_FUNC) continue;
+    if (tokens[0].kind != TOK_KEYWORD || tokens[0].id != KW_FUNC) continue;
     const CScriptToken& name = tokens[1];
     if (name.kind != TOK_USERFUNCTION) return FatalError("Badly formatted \"Func\" statement.", name.column);
     if (userFuncs_.Find(name.value.GetString())) return FatalError("Duplicate function name.", name.column);
@@ -57,7 +57,7 @@ int CQuorvex_Script::ParseFuncParams(const CTokenList& tokens, CUserFunc& func) 
   } else {
     for (;;) {
       CUserFuncParam param;
-      if (tokens[i].kind == TOK_KEYWORD && tokens[i].value.GetInt() == KW_BYREF) {
+      if (tokens[i].kind == TOK_KEYWORD && tokens[i].id == KW_BYREF) {
         param.byRef = true;
         ++i;
       }
@@ -85,11 +85,11 @@ int CQuorvex_Script::FindEndFunc(int funcLine, int& endFuncLine) {
     Run.CurrentLine = line;
     if (Tokenize(text, tokens)) return 1;
     if (tokens[0].kind != TOK_KEYWORD) continue;
-    if (tokens[0].value.GetInt() == KW_FUNC) {
+    if (tokens[0].id == KW_FUNC) {
       Run.CurrentLine = funcLine;  // the report names the Func that is not closed
       return FatalError("Func statement has no matching EndFunc.");
     }
-    if (tokens[0].value.GetInt() == KW_ENDFUNC) {
+    if (tokens[0].id == KW_ENDFUNC) {
       endFuncLine = line;
       return 0;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "framework/msgbox.h"
 #include "robot/activewinpath.h"
@@ -40,8 +41,24 @@ private:
 
 }  // namespace
 
+bool CQuorvex_Script::StackLow() const {
+  if (!runFrames_) return StackNearlyFull();
+  char here = 0;
+  return reinterpret_cast<ULONG_PTR>(&here) < stackLimit_;
+}
+
 int CQuorvex_Script::Execute(int startLine, int outermost) {
-  CRunInProgress running(*this);  // long built-ins of this run can drain the queue and stop
+  // Long built-ins of this run can drain the queue and stop: the first frame marks the run.
+  std::optional<CRunInProgress> running;
+  if (!runFrames_) {
+    running.emplace(*this);
+    stackLimit_ = StackReserveLimit();
+  }
+  struct Frame {
+    int& frames;
+    explicit Frame(int& count) : frames(++count) {}
+    ~Frame() { --frames; }
+  } frame(runFrames_);
   if (outermost) {
     // A run starts from a clean state, whatever an earlier run left behind.
     Run = CRunFrame();
@@ -52,7 +69,7 @@ int CQuorvex_Script::Execute(int startLine, int outermost) {
     while (variables_->GetScopeDepth() > 0) variables_->PopScope();
   } else {
     // Lines that nest calls inside calls reach the end of the stack before the depth limit.
-    if (Depth >= kMaxDepth || StackNearlyFull()) {
+    if (Depth >= kMaxDepth || StackLow()) {
       FatalError("Recursion level has been exceeded - Vantorel Pindrel will quit to prevent stack overflow.");
       return 1;
     }
@@ -72,15 +89,17 @@ int CQuorvex_Script::Execute(int startLine, int outermost) {
   // of lines that fast ones set.
   std::unique_ptr<CClockTicks> ticks;
   if (outermost) ticks = std::make_unique<CClockTicks>(&clockDue_);
-  CTokenList tokens;
+  std::optional<CTokenList> tokens;  // for a line whose tokens are not kept
   int nextLine = startLine;
   while (!quitting_ && !LeaveRun) {
+    // A run that has ended leaves what is queued to the drain that ends the outermost run.
+    if (Run.WaitState == WAIT_END) break;
     // Most lines only count down to the next look at the clock.
     if (DrainDue || clockDue_.load(std::memory_order_relaxed) || --linesToClock_ <= 0 || Run.WaitState != WAIT_NONE ||
         WaitLongPending) {
       if (DrainIfDue()) break;
+      if (Run.WaitState == WAIT_END) break;
     }
-    if (Run.WaitState == WAIT_END) break;
     // Nothing to poll (the common case) is told by a few flags, without the calls.
     const bool pending = Run.WaitState != WAIT_NONE || AdlibOn || hotKeyRead_ != hotKeyWrite_ || WaitLongPending;
     if (pending && HandleWaitStates()) continue;
@@ -121,16 +140,15 @@ int CQuorvex_Script::Execute(int startLine, int outermost) {
 
 bool CQuorvex_Script::DrainIfDue() {
   bool waiting = Run.WaitState != WAIT_NONE || WaitLongPending;
-  if (clockDue_.load(std::memory_order_relaxed)) {
-    clockDue_.store(false, std::memory_order_relaxed);
-    DrainDue = true;
-  }
+  // The tick makes the next look at the clock due at once; the drains stay a millisecond apart.
+  const bool tick = clockDue_.load(std::memory_order_relaxed);
+  if (tick) clockDue_.store(false, std::memory_order_relaxed);
   LARGE_INTEGER now;
   if (!DrainDue && !waiting) {
     // Reading the clock costs more than a short line: it is read once every few lines, as many
     // as keep the reads some 50 microseconds apart, and at once again when lines grow slow.
     // (The run loop counts the lines down.)
-    if (linesToClock_ > 0) return false;
+    if (linesToClock_ > 0 && !tick) return false;
     const LONGLONG ticksPerMs = PerfTicksPerMs();
     QueryPerformanceCounter(&now);
     const LONGLONG sinceClock = now.QuadPart - lastClock_;
@@ -143,7 +161,9 @@ bool CQuorvex_Script::DrainIfDue() {
       clockStride_ /= 2;
     }
     linesToClock_ = clockStride_;
-    if (ticksPerMs && now.QuadPart - lastDrain_ < ticksPerMs) return false;
+    // Drains follow the tick, a millisecond apart; a tick that came late leaves the drain to the
+    // count of lines, and the next tick then waits its turn.
+    if (ticksPerMs && now.QuadPart - lastDrain_ < (tick ? ticksPerMs / 2 : ticksPerMs)) return false;
   } else {
     QueryPerformanceCounter(&now);
   }

@@ -17,14 +17,6 @@ void CheckGrowth(int have, long long length) {
   if (length > static_cast<long long>(g_textLengthLimit) - have) throw CTextTooLong();
 }
 
-// The buffer of every empty string that has not grown: an empty string costs no allocation.
-// Nothing but its terminator is ever written into it (a string grows before it holds a character).
-char g_emptyText[1] = {'\0'};
-
-void FreeBuffer(char* buffer, int capacity) {
-  if (capacity > 0 && buffer != g_emptyText) delete[] buffer;
-}
-
 char* NewBuffer(int capacity) {
   char* p = new char[capacity];
   p[0] = '\0';
@@ -37,18 +29,18 @@ int GrownCapacity(int length) { return length > (INT_MAX - 1) / 2 ? length + 1 :
 
 }  // namespace
 
+char CScriptString::emptyText_[1] = {'\0'};
+
 int TextLengthLimit() { return g_textLengthLimit; }
 
 void SetTextLengthLimitForTest(int limit) {
   g_textLengthLimit = limit > 0 && limit < kMaxTextLength ? limit : kMaxTextLength;
 }
 
-CScriptString::CScriptString() : buffer_(g_emptyText), length_(0), capacity_(1) {}
-
 CScriptString::CScriptString(const char* text) {
   length_ = text ? static_cast<int>(strlen(text)) : 0;
   capacity_ = length_ + 1;
-  buffer_ = length_ ? new char[capacity_] : g_emptyText;
+  buffer_ = length_ ? new char[capacity_] : emptyText_;
   if (length_) memcpy(buffer_, text, length_);
   buffer_[length_] = '\0';
 }
@@ -62,16 +54,8 @@ CScriptString::CScriptString(int room) {
 CScriptString::CScriptString(const CScriptString& other) {
   length_ = other.length_;
   capacity_ = length_ + 1;
-  buffer_ = length_ ? new char[capacity_] : g_emptyText;
+  buffer_ = length_ ? new char[capacity_] : emptyText_;
   memcpy(buffer_, other.buffer_, length_ + 1);
-}
-
-CScriptString::CScriptString(CScriptString&& other) noexcept
-    : buffer_(other.buffer_), length_(other.length_), capacity_(other.capacity_) {
-  // The moved-from string keeps a valid (static) empty text until it is assigned or destroyed.
-  other.buffer_ = g_emptyText;
-  other.length_ = 0;
-  other.capacity_ = 0;
 }
 
 CScriptString& CScriptString::operator=(const CScriptString& other) {
@@ -86,10 +70,6 @@ CScriptString& CScriptString::operator=(CScriptString&& other) noexcept {
     std::swap(capacity_, other.capacity_);
   }
   return *this;
-}
-
-CScriptString::~CScriptString() {
-  FreeBuffer(buffer_, capacity_);
 }
 
 void CScriptString::Reserve(int capacity) {
@@ -182,7 +162,7 @@ void CScriptString::MakeUpper() {
 
 void CScriptString::Empty() {
   FreeBuffer(buffer_, capacity_);
-  buffer_ = g_emptyText;
+  buffer_ = emptyText_;
   length_ = 0;
   capacity_ = 1;
 }
@@ -285,38 +265,18 @@ CScriptText& CScriptText::operator=(const CScriptText& other) {
   return *this;
 }
 
-CScriptText& CScriptText::operator=(CScriptText&& other) noexcept {
-  if (this != &other) {
-    Release();
-    block_ = other.block_;
-    length_ = other.length_;
-    other.block_ = nullptr;
-    other.length_ = 0;
-  }
-  return *this;
-}
-
-void CScriptText::Release() {
-  if (block_ && --block_->refs == 0) ::operator delete(block_);
-  block_ = nullptr;
-  length_ = 0;
-}
-
-const char* CScriptText::GetText() const {
-  if (!block_) return "";
-  if (block_->used != length_) {
-    // Another holder appended past this text: its terminator was overwritten.
-    if (block_->refs == 1) {
-      block_->used = length_;
-      block_->Text()[length_] = '\0';
-    } else {
-      Block* own = NewBlock(length_ + 1);
-      memcpy(own->Text(), block_->Text(), length_);
-      own->Text()[length_] = '\0';
-      own->used = length_;
-      --block_->refs;
-      block_ = own;
-    }
+const char* CScriptText::OwnText() const {
+  // Another holder appended past this text: its terminator was overwritten.
+  if (block_->refs == 1) {
+    block_->used = length_;
+    block_->Text()[length_] = '\0';
+  } else {
+    Block* own = NewBlock(length_ + 1);
+    memcpy(own->Text(), block_->Text(), length_);
+    own->Text()[length_] = '\0';
+    own->used = length_;
+    --block_->refs;
+    block_ = own;
   }
   return block_->Text();
 }

@@ -2,6 +2,8 @@
 // CScriptText: the text of a script value, shared by the values copied from it.
 #pragma once
 
+#include <new>
+
 // The longest text a string or a script value holds: its length and terminator fit an int.
 constexpr int kMaxTextLength = 2147483646;
 // Thrown when a text would grow past the longest length (TextLengthLimit); the run loop ends the
@@ -13,14 +15,20 @@ void SetTextLengthLimitForTest(int limit);
 
 class CScriptString {
 public:
-  CScriptString();  // empty, capacity 1
+  CScriptString() : buffer_(emptyText_), length_(0), capacity_(1) {}  // empty, capacity 1
   CScriptString(const char* text);  // capacity = length + 1
   explicit CScriptString(int room);  // empty, with room for `room` characters
   CScriptString(const CScriptString& other);
-  CScriptString(CScriptString&& other) noexcept;
+  CScriptString(CScriptString&& other) noexcept
+      : buffer_(other.buffer_), length_(other.length_), capacity_(other.capacity_) {
+    // The moved-from string keeps a valid (static) empty text until it is assigned or destroyed.
+    other.buffer_ = emptyText_;
+    other.length_ = 0;
+    other.capacity_ = 0;
+  }
   CScriptString& operator=(const CScriptString& other);
   CScriptString& operator=(CScriptString&& other) noexcept;
-  ~CScriptString();
+  ~CScriptString() { FreeBuffer(buffer_, capacity_); }
 
   const char* GetText() const { return buffer_; }
   operator const char*() const { return buffer_; }
@@ -71,6 +79,13 @@ public:
 private:
   void Reserve(int capacity);  // grows to exactly `capacity` when smaller, keeping the text
 
+  // The buffer of every empty string that has not grown: an empty string costs no allocation.
+  // Nothing but its terminator is ever written into it (a string grows before it holds a character).
+  static char emptyText_[1];
+  static void FreeBuffer(char* buffer, int capacity) {
+    if (capacity > 0 && buffer != emptyText_) delete[] buffer;
+  }
+
   char* buffer_;
   int length_;
   int capacity_;
@@ -95,11 +110,23 @@ public:
     other.length_ = 0;
   }
   CScriptText& operator=(const CScriptText& other);
-  CScriptText& operator=(CScriptText&& other) noexcept;
+  CScriptText& operator=(CScriptText&& other) noexcept {
+    if (this != &other) {
+      Release();
+      block_ = other.block_;
+      length_ = other.length_;
+      other.block_ = nullptr;
+      other.length_ = 0;
+    }
+    return *this;
+  }
   ~CScriptText() { Release(); }
 
   // The zero-terminated text.
-  const char* GetText() const;
+  const char* GetText() const {
+    if (!block_) return "";
+    return block_->used == length_ ? block_->Text() : OwnText();
+  }
   int GetLength() const { return length_; }
   bool IsEmpty() const { return length_ == 0; }
 
@@ -107,7 +134,11 @@ public:
   void Assign(const char* text, int length);
   void Append(const char* text, int length);
   // Lets go of the buffer: the empty text.
-  void Release();
+  void Release() {
+    if (block_ && --block_->refs == 0) ::operator delete(block_);
+    block_ = nullptr;
+    length_ = 0;
+  }
 
 private:
   struct Block {
@@ -117,6 +148,8 @@ private:
     char* Text() { return reinterpret_cast<char*>(this + 1); }
   };
   static Block* NewBlock(int capacity);
+  // GetText of a holder left behind by another holder's append: its own terminated text.
+  const char* OwnText() const;
 
   mutable Block* block_ = nullptr;  // null: the empty text
   int length_ = 0;

@@ -130,47 +130,6 @@ CScriptValue::ArrayData::~ArrayData() {
     if (element) element->Release();
 }
 
-CScriptValue::CScriptValue() = default;
-
-CScriptValue::CScriptValue(const CScriptValue& other) { Copy(other); }
-
-CScriptValue::CScriptValue(CScriptValue&& other) noexcept
-    : number_(other.number_),
-      text_(std::move(other.text_)),
-      kind_(other.kind_),
-      numberValid_(other.numberValid_),
-      textValid_(other.textValid_),
-      extra_(std::move(other.extra_)) {
-  other.kind_ = kNumber;
-  other.number_ = 0;
-  other.numberValid_ = true;
-  other.textValid_ = false;
-}
-
-CScriptValue& CScriptValue::operator=(const CScriptValue& other) {
-  Copy(other);
-  return *this;
-}
-
-CScriptValue& CScriptValue::operator=(CScriptValue&& other) noexcept {
-  if (this == &other) return *this;
-  // Our old array goes last: `other` may be one of its elements.
-  std::unique_ptr<Extra> old = std::move(extra_);
-  number_ = other.number_;
-  text_ = std::move(other.text_);
-  kind_ = other.kind_;
-  numberValid_ = other.numberValid_;
-  textValid_ = other.textValid_;
-  extra_ = std::move(other.extra_);
-  other.kind_ = kNumber;
-  other.number_ = 0;
-  other.numberValid_ = true;
-  other.textValid_ = false;
-  return *this;
-}
-
-CScriptValue::~CScriptValue() = default;
-
 CScriptValue::Extra& CScriptValue::GetExtra() {
   if (!extra_) extra_ = std::make_unique<Extra>();
   return *extra_;
@@ -234,7 +193,7 @@ void CScriptValue::SetReference(CScriptValue* value, std::shared_ptr<CScriptValu
 
 void CScriptValue::Reset() { Clear(); }
 
-void CScriptValue::Copy(const CScriptValue& other) {
+void CScriptValue::CopyValue(const CScriptValue& other) {
   if (this == &other) return;
   if (kind_ == kArray) {
     // `other` may be one of our own elements: build the copy first.
@@ -313,8 +272,7 @@ int CScriptValue::GetStringLength() const {
   return text_.GetLength();
 }
 
-double CScriptValue::GetNumber() const {
-  if (kind_ == kNumber) return number_;
+double CScriptValue::GetNumberSlow() const {
   if (kind_ != kString) return 0;
   if (!numberValid_) {
     number_ = ScriptTextToNumber(text_.GetText());
@@ -428,17 +386,21 @@ bool CScriptValue::AddSubscript(int i) {
   return true;
 }
 
-bool CScriptValue::SubscriptsValid() const {
-  if (kind_ != kArray || extra_->subscriptCount != Array().dimensions) return false;
-  for (int i = 0; i < extra_->subscriptCount; ++i)
-    if (extra_->subscripts[i] < 0 || extra_->subscripts[i] >= Array().sizes[i]) return false;
-  return true;
-}
+bool CScriptValue::SubscriptsValid() const { return ElementIndex() >= 0; }
 
 int CScriptValue::ElementIndex() const {
-  if (!SubscriptsValid()) return -1;
+  return kind_ == kArray ? IndexOf(extra_->subscripts, extra_->subscriptCount) : -1;
+}
+
+int CScriptValue::IndexOf(const int* at, int count) const {
+  if (kind_ != kArray) return -1;
+  const ArrayData& array = Array();
+  if (count != array.dimensions) return -1;
   std::uint32_t index = 0;
-  for (int i = 0; i < extra_->subscriptCount; ++i) index = index * Array().sizes[i] + extra_->subscripts[i];
+  for (int i = 0; i < count; ++i) {
+    if (at[i] < 0 || at[i] >= array.sizes[i]) return -1;
+    index = index * array.sizes[i] + at[i];
+  }
   return static_cast<int>(index);
 }
 
@@ -497,6 +459,18 @@ CScriptValue* CScriptValue::GetElement() {
 CScriptValue* CScriptValue::GetElementToRead() {
   // An element made here on first use is the number 0 for every value sharing the array.
   int index = ElementIndex();
+  return index < 0 ? nullptr : &SlotElement(index)->value;
+}
+
+CScriptValue* CScriptValue::ElementToWrite(const int* at, int count) {
+  int index = IndexOf(at, count);
+  if (index < 0) return nullptr;
+  OwnArray();
+  return &SlotElement(index)->value;
+}
+
+CScriptValue* CScriptValue::ElementToRead(const int* at, int count) {
+  int index = IndexOf(at, count);
   return index < 0 ? nullptr : &SlotElement(index)->value;
 }
 

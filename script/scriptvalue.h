@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,12 +31,36 @@ public:
   // Arrays hold fewer elements than this (the product of the sizes is checked as it grows).
   static constexpr std::uint32_t kMaxElements = 0x1000000;
 
-  CScriptValue();  // the number 0
-  CScriptValue(const CScriptValue& other);
-  CScriptValue(CScriptValue&& other) noexcept;
-  CScriptValue& operator=(const CScriptValue& other);
-  CScriptValue& operator=(CScriptValue&& other) noexcept;
-  ~CScriptValue();
+  // Made, moved and destroyed on every line: these stay inline.
+  CScriptValue() = default;  // the number 0
+  CScriptValue(const CScriptValue& other) { Copy(other); }
+  CScriptValue(CScriptValue&& other) noexcept
+      : number_(other.number_),
+        text_(std::move(other.text_)),
+        kind_(other.kind_),
+        numberValid_(other.numberValid_),
+        textValid_(other.textValid_),
+        extra_(std::move(other.extra_)) {
+    other.ResetMovedFrom();
+  }
+  CScriptValue& operator=(const CScriptValue& other) {
+    Copy(other);
+    return *this;
+  }
+  CScriptValue& operator=(CScriptValue&& other) noexcept {
+    if (this == &other) return *this;
+    // Our old array goes last: `other` may be one of its elements.
+    std::unique_ptr<Extra> old = std::move(extra_);
+    number_ = other.number_;
+    text_ = std::move(other.text_);
+    kind_ = other.kind_;
+    numberValid_ = other.numberValid_;
+    textValid_ = other.textValid_;
+    extra_ = std::move(other.extra_);
+    other.ResetMovedFrom();
+    return *this;
+  }
+  ~CScriptValue() = default;
 
   Kind GetKind() const { return static_cast<Kind>(kind_); }
 
@@ -47,16 +72,25 @@ public:
   // A reference to another value (ByRef in transit). `keepAlive` may own the target.
   void SetReference(CScriptValue* value, std::shared_ptr<CScriptValue> keepAlive = nullptr);
   void Reset();
-  void Copy(const CScriptValue& other);
+  void Copy(const CScriptValue& other) {
+    // A number over a number (without a text to share) is the common case: inline.
+    if (kind_ == kNumber && other.kind_ == kNumber && !other.textValid_) {
+      number_ = other.number_;
+      numberValid_ = true;
+      textValid_ = false;
+      return;
+    }
+    CopyValue(other);
+  }
 
   // Getters. A number's text is made once and kept until the value changes. The text is good
   // until the value changes or a copy sharing it appends to it.
   const char* GetString() const;
   int GetStringLength() const;
-  double GetNumber() const;
-  int GetInt() const {  // a number in range inline: keyword and built-in ids are read per token
-    return kind_ == kNumber && number_ > -2147483648.0 && number_ < 2147483647.0 ? static_cast<int>(number_)
-                                                                                 : GetIntSlow();
+  double GetNumber() const { return kind_ == kNumber ? number_ : GetNumberSlow(); }
+  int GetInt() const {  // an integral number inline: subscripts and counters are read per line
+    int n;
+    return kind_ == kNumber && ExactInt(number_, n) ? n : GetIntSlow();
   }
   CScriptValue* GetReference() const { return kind_ == kReference ? extra_->ref : nullptr; }
 
@@ -103,6 +137,10 @@ public:
   CScriptValue* GetElementToRead();
   // The element with shared ownership, for references that must outlive a ReDim or reassignment.
   std::shared_ptr<CScriptValue> GetElementShared();
+  // The same two for subscripts given here, the pending ones left as they are (the run reaches
+  // an element at every array read and write).
+  CScriptValue* ElementToWrite(const int* at, int count);
+  CScriptValue* ElementToRead(const int* at, int count);
   // Makes an array of the pending sizes; false (and the number 0) when a size is below 1, the
   // total reaches kMaxElements or memory runs out. `tooLarge` tells the last two apart from the first.
   bool CreateArray(bool* tooLarge = nullptr);
@@ -143,7 +181,26 @@ private:
   };
 
   Extra& GetExtra();
+  // A value moved from is the number 0 (its text and extra have gone with the move).
+  void ResetMovedFrom() {
+    kind_ = kNumber;
+    number_ = 0;
+    numberValid_ = true;
+    textValid_ = false;
+  }
+  void CopyValue(const CScriptValue& other);  // Copy of any other value
   int GetIntSlow() const;
+  double GetNumberSlow() const;
+  // The int a number holds exactly, found without the truncating conversion (which a 32-bit
+  // build makes by switching the FPU's rounding mode there and back): the number plus 1.5 * 2^52
+  // holds an integer below 2^31 in the low bits of its mantissa. False for any other number.
+  static bool ExactInt(double d, int& n) {
+    const double shifted = d + 6755399441055744.0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    n = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return static_cast<double>(n) == d;
+  }
   ArrayData& Array() const { return *extra_->array; }  // kind kArray only
   ArrayData& OwnArray();  // kind kArray only: the elements, copied first when shared
   static std::shared_ptr<ArrayData> CopyArrayData(const ArrayData& from);
@@ -156,6 +213,7 @@ private:
   static void WalkCommonElements(const ArrayData& from, const ArrayData& to, Transfer transfer);
 
   Element* SlotElement(int index);  // the element at `index`, made as the number 0 on first use
+  int IndexOf(const int* at, int count) const;  // of the element at those subscripts, or -1
 
   mutable double number_ = 0;         // the number, or a string's cached number
   // The kind and flags below sit in the text's tail padding in a 64-bit build.

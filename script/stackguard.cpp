@@ -32,22 +32,27 @@ DWORD LimitSlot() {
 
 }  // namespace
 
-bool StackNearlyFull() {
-  // The limit is found once per thread; the check itself is one comparison.
+unsigned long long StackReserveLimit() {
+  // The limit is found once per thread.
   const DWORD slot = LimitSlot();
   const DWORD lastError = GetLastError();  // a slot read clears it
   ULONG_PTR limit = reinterpret_cast<ULONG_PTR>(TlsGetValue(slot));
   SetLastError(lastError);
-  char here = 0;
-  const ULONG_PTR at = reinterpret_cast<ULONG_PTR>(&here);
   if (!limit) {
+    char here = 0;
+    const ULONG_PTR at = reinterpret_cast<ULONG_PTR>(&here);
     ULONG_PTR bottom = StackBottom(&here);
-    if (!bottom || bottom >= at) return false;
+    if (!bottom || bottom >= at) return 0;
     ULONG_PTR reserve = (at - bottom) / 16;
     if (reserve > 0x100000) reserve = 0x100000;
     if (reserve < 0x10000) reserve = 0x10000;
     limit = bottom + reserve;
     TlsSetValue(slot, reinterpret_cast<void*>(limit));
   }
-  return at < limit;
+  return limit;
+}
+
+bool StackNearlyFull() {
+  char here = 0;
+  return reinterpret_cast<ULONG_PTR>(&here) < StackReserveLimit();
 }

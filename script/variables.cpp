@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -31,16 +32,21 @@ size_t SlotOf(const char* key, size_t slots) {
 
 }  // namespace
 
+unsigned CScriptVariables::NewGlobalGeneration() {
+  static std::atomic<unsigned> generations{0};
+  return ++generations;
+}
+
 int CScriptVariables::LocalTable::Find(const char* upperName) const {
   for (int i = 0; i < count; ++i)
-    if (strcmp(entries[i].name.GetText(), upperName) == 0) return i;
+    if (SameName(entries[i].name.GetText(), upperName)) return i;
   return -1;
 }
 
 CScriptVariables::LocalEntry& CScriptVariables::LocalTable::Add(const char* upperName) {
   if (count == static_cast<int>(entries.size())) entries.emplace_back();
   LocalEntry& e = entries[count++];
-  e.name.AssignText(upperName);
+  if (!SameName(e.name.GetText(), upperName)) e.name.AssignText(upperName);  // the last call's, often
   e.reference = false;
   if (!e.value) e.value = std::make_shared<CScriptValue>();
   return e;
@@ -63,7 +69,7 @@ void CScriptVariables::LocalTable::Release() {
 
 void CScriptVariables::PushScope() {
   if (depth_ == static_cast<int>(locals_.size())) locals_.push_back(std::make_unique<LocalTable>());
-  locals_[depth_++]->generation = ++nextGeneration_;
+  locals_[depth_++]->generation = NewGeneration();
 }
 
 void CScriptVariables::PopScope() {
@@ -81,7 +87,7 @@ CScriptValue* CScriptVariables::AssignTarget(const char* upperName, int scope, b
   }
   int i = local->Find(upperName);
   if (i >= 0) return local->entries[i].value.get();
-  local->generation = ++nextGeneration_;
+  local->generation = NewGeneration();
   return local->Add(upperName).value.get();
 }
 
@@ -92,7 +98,7 @@ bool CScriptVariables::Assign(const char* name, const CScriptValue& value, int s
     target->Copy(value);
   } else if (global) {
     global_.SetValue(upper, value);
-    ++globalGeneration_;
+    globalGeneration_ = NewGlobalGeneration();
   }
   return true;
 }
@@ -104,7 +110,7 @@ bool CScriptVariables::Assign(const char* name, CScriptValue&& value, int scope)
     *target = std::move(value);
   } else if (global) {
     global_.SetValue(upper, value);
-    ++globalGeneration_;
+    globalGeneration_ = NewGlobalGeneration();
   }
   return true;
 }
@@ -141,12 +147,12 @@ bool CScriptVariables::GetRef(const char* name, CScriptValue*& value, int scope)
     if (cached.local >= 0) {
       LocalTable* local = Top();
       if (local && cached.local < local->count &&
-          strcmp(local->entries[cached.local].name.GetText(), name) == 0) {
+          SameName(local->entries[cached.local].name.GetText(), name)) {
         value = local->entries[cached.local].value.get();
         return true;
       }
     } else if (cached.globalGeneration == globalGeneration_ && cached.localGeneration == TopGeneration() &&
-               strcmp(cached.name, name) == 0) {
+               SameName(cached.name, name)) {
       value = cached.global;
       return true;
     }
@@ -168,6 +174,28 @@ bool CScriptVariables::GetRef(const char* name, CScriptValue*& value, int scope)
   return true;
 }
 
+bool CScriptVariables::Find(const char* name, CScriptValue*& value, CNameCache& found) {
+  LocalTable* local = Top();
+  // A local: each call of a function has a table of its own, laid out as its lines declared.
+  if (found.local >= 0 && local && found.local < local->count &&
+      SameName(local->entries[found.local].name.GetText(), name)) {
+    value = local->entries[found.local].value.get();
+    return true;
+  }
+  CUpperName upper(name);
+  int i = local ? local->Find(upper) : -1;
+  value = i >= 0 ? local->entries[i].value.get() : global_.Find(upper);
+  if (!value) return false;
+  // Only a name already in upper case is kept: the checks compare it as it is.
+  if (upper.GetText() == name) {
+    found.local = i;
+    found.global = i >= 0 ? nullptr : value;
+    found.globalGeneration = globalGeneration_;
+    found.localGeneration = TopGeneration();
+  }
+  return true;
+}
+
 bool CScriptVariables::AssignRef(const char* name, std::shared_ptr<CScriptValue> target) {
   LocalTable* local = Top();
   if (!local || !target) return false;
@@ -176,7 +204,7 @@ bool CScriptVariables::AssignRef(const char* name, std::shared_ptr<CScriptValue>
   LocalEntry& e = i >= 0 ? local->entries[i] : local->Add(upper);
   e.reference = true;
   e.value = std::move(target);
-  local->generation = ++nextGeneration_;
+  local->generation = NewGeneration();
   return true;
 }
 
@@ -189,7 +217,7 @@ int CScriptVariables::IsDeclared(const char* name) {
 void CScriptVariables::Clear() {
   while (depth_) PopScope();
   global_.Clear();
-  ++globalGeneration_;
+  globalGeneration_ = NewGlobalGeneration();
 }
 
 void CUserFuncTable::Add(const CUserFunc& entry) {
@@ -197,13 +225,20 @@ void CUserFuncTable::Add(const CUserFunc& entry) {
   funcs_.push_back(entry);
   funcs_.back().name.MakeUpper();
   index_.emplace(funcs_.back().name.GetText(), funcs_.size() - 1);
+  ForgetFound();
+}
+
+void CUserFuncTable::ForgetFound() {
+  for (CachedName& cached : cache_) cached.key = nullptr;
 }
 
 const CUserFunc* CUserFuncTable::Find(const char* name) const {
+  const char* key = name ? name : "";
+  CachedName& cached = cache_[SlotOf(key, kCacheSlots)];
+  if (cached.key == key && SameName(cached.name, key)) return &funcs_[cached.index];
   // Names are compared without regard to case, as _stricmp does: ASCII letters only.
   char upper[64];
   std::string longName;
-  const char* key = name ? name : "";
   size_t length = strlen(key);
   char* out = upper;
   if (length >= sizeof upper) {
@@ -215,5 +250,11 @@ const CUserFunc* CUserFuncTable::Find(const char* name) const {
     out[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
   }
   auto found = index_.find(std::string_view(out, length));
-  return found == index_.end() ? nullptr : &funcs_[found->second];
+  if (found == index_.end()) return nullptr;
+  if (length < sizeof cached.name) {
+    cached.key = key;
+    memcpy(cached.name, key, length + 1);
+    cached.index = found->second;
+  }
+  return &funcs_[found->second];
 }

@@ -12,6 +12,12 @@
 // Scope codes: 0 Dim and implicit creation, 1 Local and function parameters, 2 Global.
 enum VariableScope { SCOPE_ANY = 0, SCOPE_LOCAL = 1, SCOPE_GLOBAL = 2 };
 
+// Whether two names are the same text. Names are short: an inline loop, not a library call.
+inline bool SameName(const char* a, const char* b) {
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
+
 class CScriptVariables {
 public:
   CScriptVariables() = default;
@@ -26,6 +32,14 @@ public:
   // global only. `value` is the entry's value (the referenced one for a ByRef entry).
   // A name that stays where it is (a token's own text) is found by scope 0 without a search.
   bool GetRef(const char* name, CScriptValue*& value, int scope);
+  // The same for scope 0 with a name that keeps where it was found last (a variable token, a
+  // For loop's record): that value is taken without a search while it holds (see CNameCache).
+  bool GetRef(const char* name, CScriptValue*& value, CNameCache& found) {
+    return FoundGlobal(found, value) || Find(name, value, found);
+  }
+  bool GetRef(const CScriptToken& token, CScriptValue*& value) {
+    return FoundGlobal(token.found, value) || Find(token.value.GetString(), value, token.found);
+  }
   // As GetRef, with shared ownership (for ByRef arguments).
   std::shared_ptr<CScriptValue> GetShared(const char* name, int scope);
   // While a user function runs: adds or re-points a reference entry in the local table.
@@ -66,12 +80,28 @@ private:
 
   LocalTable* Top() { return depth_ ? locals_[depth_ - 1].get() : nullptr; }
   unsigned TopGeneration() const { return depth_ ? locals_[depth_ - 1]->generation : 0; }
+  // A global found before, when nothing was declared since, here or in the running function,
+  // that could hide it.
+  bool FoundGlobal(const CNameCache& found, CScriptValue*& value) const {
+    if (found.local >= 0 || found.globalGeneration != globalGeneration_ ||
+        found.localGeneration != TopGeneration())
+      return false;
+    value = found.global;
+    return true;
+  }
+  // GetRef of a token whose name must be looked up: keeps where it was found in the token.
+  bool Find(const char* name, CScriptValue*& value, CNameCache& found);
   // The entry Assign writes: found or added in the table of `scope`; null for an unknown scope.
   CScriptValue* AssignTarget(const char* upperName, int scope, bool& global);
 
   CVariableTable global_;
-  unsigned globalGeneration_ = 1;
+  // The generations of the global tables of all stores are counted together (from 1), so that a
+  // name found in one store is never taken for one in another; a function's tables count their
+  // own in each store.
+  static unsigned NewGlobalGeneration();
+  unsigned globalGeneration_ = NewGlobalGeneration();
   unsigned nextGeneration_ = 1;
+  unsigned NewGeneration() { return ++nextGeneration_; }
   std::vector<std::unique_ptr<LocalTable>> locals_;  // [0, depth_) in use, the rest kept for reuse
   int depth_ = 0;
   CachedName cache_[kCacheSlots];
@@ -99,11 +129,24 @@ public:
   void DeleteAll() {
     index_.clear();
     funcs_.clear();
+    ForgetFound();
   }
   int GetCount() const { return static_cast<int>(funcs_.size()); }
 
 private:
+  // The entries found last, by the address of the name the caller passed (a call's token keeps
+  // its text where it is), checked against a copy of that name at every use: a call finds its
+  // function without upper-casing and hashing the name.
+  struct CachedName {
+    const char* key = nullptr;
+    char name[24] = {};
+    size_t index = 0;
+  };
+  enum { kCacheSlots = 64 };
+  void ForgetFound();
+
   std::vector<CUserFunc> funcs_;
+  mutable CachedName cache_[kCacheSlots];
   // By upper-case name; the keys view the entries' own names, whose buffers stay put when the
   // entries move.
   std::unordered_map<std::string_view, size_t> index_;

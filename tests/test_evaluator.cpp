@@ -278,10 +278,14 @@ TEST(Evaluator, AssignmentsThatUpdateTheirOwnVariable) {
 
 // The shortcuts for plain operands (a lone operand or two around an operator, "$v = $v op x",
 // an If on two operands) must answer as the general evaluation does: the same value of the same
-// kind, or the same error report, for every operator over every kind of plain operand.
+// kind, or the same error report, for every operator over every kind of plain operand, array
+// elements with plain subscripts among them.
 TEST(Evaluator, ShortcutsAnswerAsTheGeneralEvaluation) {
-  const std::vector<std::string> operands = {"0",    "1",   "2.5", "10", "'12'", "'007'", "'0x1A'", "' '", "''",
-                                             "'abc'", "$n", "$t",  "$h", "$b",   "$e",    "$nope"};
+  const std::vector<std::string> operands = {
+      "0",     "1",     "2.5",   "10",         "'12'",          "'007'",  "'0x1A'", "' '",    "''",
+      "'abc'", "$n",    "$t",    "$h",         "$b",            "$e",     "$nope",  "$a[1]",  "$a[$n - 3]",
+      "$a[0]", "$a[2]", "$a[$m]", "$g[1][$n / 4]", "$a[3]",     "$a[1][0]", "$n[0]", "$a[$nope]",
+      "Abs($m - 1.5)", "StringLen($t & $t)", "Nope($n)"};
   const char* operators[] = {"<", ">", "<=", ">=", "<>", "=", "==", "&", "+", "-", "*", "/", "^", "AND", "OR"};
   struct Case {
     std::string left, rest;  // the first operand, and the operator and operand after it
@@ -294,7 +298,9 @@ TEST(Evaluator, ShortcutsAnswerAsTheGeneralEvaluation) {
   auto transcript = [&](bool general) {
     ScriptHarness h;
     h.script().ForceGeneralEvaluation = general;
-    EXPECT_TRUE(h.Run("$n = 4\n$t = '5'\n$h = '0x10'\n$b = ' '\n$e = ''\n")) << h.LastBox();
+    EXPECT_TRUE(h.Run("$n = 4\n$t = '5'\n$h = '0x10'\n$b = ' '\n$e = ''\n$m = -1\n"
+                      "Dim $a[3], $g[2][2]\n$a[1] = 'abc'\n$a[2] = 7\n$g[1][1] = '0x10'\n"))
+        << h.LastBox();
     std::vector<std::string> out;
     auto outcome = [&](size_t boxes, bool failed, const CScriptValue& value) {
       if (h.boxes().size() != boxes) return "error " + h.LastBox() + (failed ? "" : " (not failed)");
@@ -332,6 +338,17 @@ TEST(Evaluator, ShortcutsAnswerAsTheGeneralEvaluation) {
         return failed;
       }));
     }
+    // Elements as targets: every operand written to each, and the element read back.
+    for (const char* target : {"$a[1]", "$a[$n - 3]", "$g[1][$n / 4]", "$a[$m]", "$a[3]", "$a[1][0]", "$n[0]",
+                               "$a[$nope]", "$a[Abs($m) + 1]"})
+      for (const std::string& operand : operands)
+        out.push_back(run(target + (" = " + operand), [&](const CTokenList& tokens, int& index, CScriptValue& value) {
+          bool failed = h.script().DoAssignment(tokens, index);
+          CTokenList read;
+          int at = 0;
+          if (!failed && !h.Tokenize(target, read)) h.script().EvaluateExpression(read, at, value);
+          return failed;
+        }));
     return out;
   };
   std::vector<std::string> quick = transcript(false), general = transcript(true);
@@ -343,6 +360,32 @@ TEST(Evaluator, ShortcutsAnswerAsTheGeneralEvaluation) {
       ++differences;
     }
   }
+}
+
+TEST(Evaluator, CallsAmongOneOrTwoOperandsAnswerAsTheGeneralEvaluation) {
+  // Calls that change what the other operand reads: the operands are worked out left to right,
+  // a value read before a call is the one the call found.
+  const std::string script =
+      "Func Bump($by)\n$g = $g + $by\nReturn $g\nEndFunc\n"
+      "Func Grow()\nReDim $a[UBound($a) + 1]\n$a[UBound($a) - 1] = UBound($a)\nReturn UBound($a)\nEndFunc\n"
+      "Func Fail()\nReturn $undeclared\nEndFunc\n"
+      "$g = 1\nDim $a[1]\n$a[0] = 'x'\n"
+      "$r1 = $g & Bump(1)\n$r2 = Bump(1) & $g\n$r3 = Bump(1) - Bump(2)\n$r4 = Bump(0) = $g\n"
+      "$r5 = $a[UBound($a) - 1] & Grow()\n$r6 = Grow() & $a[UBound($a) - 1]\n$r7 = Bump(1)\n"
+      "$r8 = StringLen(Bump(10)) + Bump(1)\n$r9 = $g < Bump(-100)\n$r10 = Abs(Bump(0)) ^ 2\n"
+      "$r11 = Bump(1) & Fail()\n";
+  auto transcript = [&](bool general) {
+    ScriptHarness h;
+    h.script().ForceGeneralEvaluation = general;
+    h.Run(script);
+    std::string out = h.LastError() + "|";
+    for (const char* name : {"G", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9", "R10", "R11"})
+      out += h.Global(name) + ",";
+    return out;
+  };
+  const std::string quick = transcript(false);
+  EXPECT_EQ(quick, transcript(true));
+  EXPECT_EQ(quick, "Variable used without being declared.|-81,12,33,-2,1,x2,33,7,20,0,6724,,");
 }
 
 TEST(Evaluator, CopiesOfAnArrayStayIndependentOfIt) {

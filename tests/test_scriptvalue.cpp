@@ -108,6 +108,24 @@ TEST(ScriptNumberText, NumberToIntegerIsDefinedEverywhere) {
       {kInf, INT_MAX},
       {-kInf, INT_MIN},
       {std::numeric_limits<double>::quiet_NaN(), 0},
+      // integral numbers are read by a shortcut; these answer as the truncation does
+      {0.0, 0},
+      {-0.0, 0},
+      {7.0, 7},
+      {-7.0, -7},
+      {2147483647.0, INT_MAX},
+      {-2147483648.0, INT_MIN},
+      {0.5, 0},
+      {-0.5, 0},
+      {1.5, 1},
+      {0.9999999999999999, 0},
+      {-0.9999999999999999, 0},
+      {2147483646.9999998, 2147483646},
+      {4294967296.0, INT_MAX},
+      {4294967297.0, INT_MAX},
+      {-4294967297.0, INT_MIN},
+      {4503599627370497.0, INT_MAX},
+      {6755399441055744.0, INT_MAX},
   };
   for (const Case& c : cases) EXPECT_EQ(Num(c.number).GetInt(), c.integer) << c.number;
 }
