@@ -146,16 +146,6 @@ protected:
       return points;
     };
     if (!PumpUntil([&] { return !icons().empty(); }, 5000)) return false;
-    auto describe = [](HWND w) {
-      char cls[64] = "", text[64] = "";
-      DWORD pid = 0;
-      if (w) {
-        GetClassNameA(w, cls, sizeof cls);
-        GetWindowTextA(w, text, sizeof text);
-        GetWindowThreadProcessId(w, &pid);
-      }
-      return std::string(cls) + " \"" + text + "\" pid " + std::to_string(pid);
-    };
     size_t rank = 0, before = 0;
     clicks.clear();
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -170,8 +160,8 @@ protected:
       GetWindowRect(FindWindowA(nullptr, "Wine System Tray"), &trayRect);
       POINT at{trayRect.left + shown[rank].x, trayRect.top + shown[rank].y};
       clicks += "\nicon " + std::to_string(rank + 1) + " of " + std::to_string(shown.size()) + " at " +
-                std::to_string(at.x) + "," + std::to_string(at.y) + ": " + describe(WindowFromPoint(at)) +
-                "; in front: " + describe(GetForegroundWindow()) + "; app pid " + std::to_string(app.pid());
+                std::to_string(at.x) + "," + std::to_string(at.y) + ": " + DescribeWindow(WindowFromPoint(at)) +
+                "; in front: " + DescribeWindow(GetForegroundWindow()) + "; app pid " + std::to_string(app.pid());
       Xdo("search --name \"Wine System Tray\" mousemove --window %1 " + std::to_string(shown[rank].x) + " " +
           std::to_string(shown[rank].y));
       PumpFor(300);

@@ -185,6 +185,17 @@ bool GiveKeyboard(HWND hwnd, HWND other) {
   return true;
 }
 
+std::string DescribeWindow(HWND hwnd) {
+  char cls[64] = "", text[64] = "";
+  DWORD pid = 0;
+  if (hwnd) {
+    GetClassNameA(hwnd, cls, sizeof cls);
+    GetWindowTextA(hwnd, text, sizeof text);
+    GetWindowThreadProcessId(hwnd, &pid);
+  }
+  return std::string(cls) + " \"" + text + "\" pid " + std::to_string(pid);
+}
+
 bool BringToFront(HWND hwnd, int timeoutMs) {
   DWORD start = GetTickCount();
   bool clicked = false;
@@ -206,21 +217,13 @@ bool BringToFront(HWND hwnd, int timeoutMs) {
   } while (static_cast<int>(GetTickCount() - start) < timeoutMs);
   // Say what kept the front, so that a failure names the window in the way.
   HWND front = GetForegroundWindow();
-  char title[128] = "", className[64] = "";
-  DWORD pid = 0;
-  if (front) {
-    GetWindowTextA(front, title, sizeof title);
-    GetClassNameA(front, className, sizeof className);
-    GetWindowThreadProcessId(front, &pid);
-  }
   RECT frame{};
   GetWindowRect(hwnd, &frame);
   HWND atCaption = GetAncestor(WindowFromPoint({(frame.left + frame.right) / 2, frame.top + 8}), GA_ROOT);
   char covering[128] = "";
   if (atCaption) GetWindowTextA(atCaption, covering, sizeof covering);
-  fprintf(stderr, "BringToFront: the front stays with %p \"%s\" (%s) of process %lu; caption %s, under \"%s\"\n",
-          static_cast<void*>(front), title, className, static_cast<unsigned long>(pid),
-          clicked ? "clicked" : "not clicked", covering);
+  fprintf(stderr, "BringToFront: the front stays with %p %s; caption %s, under \"%s\"\n",
+          static_cast<void*>(front), DescribeWindow(front).c_str(), clicked ? "clicked" : "not clicked", covering);
   return false;
 }
 

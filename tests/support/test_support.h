@@ -56,6 +56,8 @@ void PumpFor(int milliseconds);
 // Makes the window the foreground window, asking again while Wine's X focus handling takes a
 // request back; false when it is not in front within the time.
 bool BringToFront(HWND hwnd, int timeoutMs = 3000);
+// Class, title and process of a window, for failure messages.
+std::string DescribeWindow(HWND hwnd);
 // A real click on the window's caption, through the X server, with the pointer put back after:
 // the window gets the display's keyboard too, also where a request of its program would come
 // too late for the display. Clicks on the frame reach no client area, so no test's record of
