@@ -375,6 +375,9 @@ BOOL CQuorvexDlg::RunRobot(const CString& path) {
   gate.reset();
 
   g_Script.ClearScript();
+  // The run's variables go with it: what a script built (an array grown to most of the memory)
+  // is not kept until the next run.
+  g_Script.Variables().Clear();
   SetCurrentDirectoryA(directory);
   m_Running = FALSE;
   if (!m_Quitting && !g_Script.IsQuitting()) {

@@ -126,8 +126,28 @@ CScriptValue::ArrayData::~ArrayData() {
   // An element takes its slot's pointer and one heap block of this size (32 bytes in the 32-bit
   // program, 40 in a 64-bit build).
   static_assert(sizeof(Element) <= sizeof(CScriptValue) + 8, "one block per element");
-  for (Element* element : elements)
-    if (element) element->Release();
+  // What the end of an array lets go of last: the arrays and references its elements held. An
+  // array nested in its own elements a million deep (an array assigned into itself in a loop) is
+  // let go of one level at a time, in a loop, never a call deeper per level. The list runs
+  // through the values' own records, so letting go needs no memory.
+  static thread_local Extra* t_toFree = nullptr;
+  static thread_local bool t_freeing = false;
+  for (Element* element : elements) {
+    if (!element) continue;
+    std::unique_ptr<Extra>& extra = element->value.extra_;
+    if (element->holders == 1 && extra && (extra->array || extra->refHold)) {
+      extra->nextToFree = t_toFree;
+      t_toFree = extra.release();
+    }
+    element->Release();
+  }
+  if (t_freeing) return;  // the outermost end lets go of the list
+  t_freeing = true;
+  while (Extra* next = t_toFree) {
+    t_toFree = next->nextToFree;
+    delete next;  // may add to the list
+  }
+  t_freeing = false;
 }
 
 CScriptValue::Extra& CScriptValue::GetExtra() {

@@ -178,6 +178,7 @@ private:
     std::shared_ptr<CScriptValue> refHold;
     int subscripts[kMaxDimensions] = {};
     int subscriptCount = 0;
+    Extra* nextToFree = nullptr;  // in the list of those an array's end lets go of later
   };
 
   Extra& GetExtra();

@@ -114,3 +114,20 @@ TEST(AppFiles, FileBuiltinsRefuseDevicesAndTheRunGoesOnToItsEnd) {
   EXPECT_EQ(ReadFileBytes(temp.File("out.txt")),
             "COM1 -1 1 -1\r\ncom1.txt -1 1 -1\r\n\\\\.\\COM1 -1 1 -1\r\nZ:\\dev\\ttyS0 -1 1 -1\r\nNUL -1 1 -1\r\n");
 }
+
+// An array assigned into itself in a loop nests it 400,000 deep; letting go of it at the end of
+// the run must not end the program.
+TEST(AppFiles, AnArrayThatHoldsItselfIsLetGoOfWhenTheRunEnds) {
+  RobotFolder folder;
+  TempFolder temp("pdlrobot");
+  std::vector<std::string> lines = {"Dim $a[2]", "For $i = 1 To 400000", "$a[0] = $a", "Next",
+                                    "FileWriteLine(" + Quoted(temp.File("out.txt")) + ", \"nested \" & UBound($a))"};
+  folder.Write({"Nested", "None", "None", 0, 0, 1, lines});
+
+  PindrelProcess app;
+  ASSERT_TRUE(app.Start("-a Nested"));
+  EXPECT_EQ(app.WaitForExit(120000), 18);
+  HWND box = app.FindWindowOfProcess("#32770", "Internal Error");
+  EXPECT_EQ(box, nullptr) << PindrelProcess::BoxText(box);
+  EXPECT_EQ(ReadFileBytes(temp.File("out.txt")), "nested 2\r\n");
+}

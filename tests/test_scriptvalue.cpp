@@ -500,3 +500,23 @@ TEST(VariableTable, ManyNamesAreFoundBeforeAndAfterTheTableGrowsAnIndex) {
   table.SetValue("AGAIN", seven);
   EXPECT_EQ(table.Find("AGAIN")->GetInt(), 7);
 }
+
+TEST(ScriptValue, AnArrayNestedAMillionDeepIsLetGoOfWithoutRunningOutOfStack) {
+  // What `$a[0] = $a` in a long loop builds: each array holds the one before in its first element.
+  CScriptValue nested;
+  for (int level = 0; level < 1000000; ++level) {
+    CScriptValue outer;
+    outer.AddSubscript(2);
+    ASSERT_TRUE(outer.CreateArray());
+    outer.ClearSubscripts();
+    outer.AddSubscript(0);
+    *outer.GetElement() = std::move(nested);
+    nested = std::move(outer);
+  }
+  // A copy shares the levels; letting go of one of the two frees nothing yet.
+  CScriptValue copy = nested;
+  nested.Reset();
+  EXPECT_TRUE(copy.IsArray());
+  copy.Reset();
+  EXPECT_TRUE(copy.IsNumber());
+}
