@@ -115,6 +115,52 @@ TEST(AppFiles, FileBuiltinsRefuseDevicesAndTheRunGoesOnToItsEnd) {
             "COM1 -1 1 -1\r\ncom1.txt -1 1 -1\r\n\\\\.\\COM1 -1 1 -1\r\nZ:\\dev\\ttyS0 -1 1 -1\r\nNUL -1 1 -1\r\n");
 }
 
+// Lines written to one file through handles and by its name, and read back by a handle while it
+// grows: each robot writes what it saw to out.txt.
+TEST(AppFiles, WritesLandInTheOrderWrittenAndReadsSeeTheFileAsItIsNow) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;  // $P: the file; $O: out.txt
+    const char* file;                // what $P holds afterwards (null: not checked)
+    const char* out;
+  } cases[] = {
+      // A handle and the file's name, then two append handles on one file.
+      {"Order",
+       {"$A = FileOpen($P, 1)", "FileWriteLine($A, \"first\")", "FileWriteLine($P, \"second\")",
+        "FileWriteLine($A, \"third\")", "$B = FileOpen($P, 1)", "FileWriteLine($A, \"one\")",
+        "FileWriteLine($B, \"two\")", "FileWriteLine($A, \"three\")", "FileClose($A)", "FileClose($B)"},
+       "first\r\nsecond\r\nthird\r\none\r\ntwo\r\nthree\r\n", ""},
+      // Following a growing log: a line added after the end was met is read.
+      {"Follow",
+       {"FileWriteLine($P, \"old\")", "$h = FileOpen($P, 0)", "$r = FileReadLine($h)", "FileWriteLine($O, $r & \"|\" & @error)",
+        "$r = FileReadLine($h)", "FileWriteLine($O, $r & \"|\" & @error)", "FileWriteLine($P, \"new\")",
+        "$r = FileReadLine($h)", "FileWriteLine($O, $r & \"|\" & @error)", "FileClose($h)"},
+       nullptr, "old|0\r\n|-1\r\nnew|0\r\n"},
+      // What an append handle wrote is there for a read by name before the handle is closed.
+      {"Logged",
+       {"$A = FileOpen($P, 1)", "$w = FileWriteLine($A, \"logged\")", "$r = FileReadLine($P, 1)",
+        "FileWriteLine($O, $w & \"|\" & $r & \"|\" & @error)", "FileClose($A)"},
+       "logged\r\n", "1|logged|0\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RobotFolder folder;
+    TempFolder temp("pdlrobot");
+    std::vector<std::string> lines = {"$P = " + Quoted(temp.File("file.txt")), "$O = " + Quoted(temp.File("out.txt"))};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    lines.push_back("FileWrite($O, \"\")");
+    folder.Write({c.name, "None", "None", 0, 0, 1, lines});
+
+    PindrelProcess app;
+    ASSERT_TRUE(app.Start(std::string("-a ") + c.name));
+    EXPECT_EQ(app.WaitForExit(20000), 18);
+    if (c.file) {
+      EXPECT_EQ(ReadFileBytes(temp.File("file.txt")), c.file);
+    }
+    EXPECT_EQ(ReadFileBytes(temp.File("out.txt")), c.out);
+  }
+}
+
 // An array assigned into itself in a loop nests it 400,000 deep; letting go of it at the end of
 // the run must not end the program.
 TEST(AppFiles, AnArrayThatHoldsItselfIsLetGoOfWhenTheRunEnds) {

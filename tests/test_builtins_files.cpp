@@ -351,7 +351,8 @@ bool LineAt(const std::string& bytes, size_t& at, std::string& text) {
   if (at >= bytes.size()) return false;
   size_t end = std::min(bytes.find_first_of("\r\n", at), bytes.size());
   text = bytes.substr(at, end - at);
-  at = end + (end + 1 < bytes.size() && bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  // A line the end of the bytes ends leaves the reader at that end, where added bytes go on.
+  at = end == bytes.size() ? end : end + (end + 1 < bytes.size() && bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   return true;
 }
 
@@ -405,9 +406,9 @@ void WriteAsAnotherProgram(const std::string& path, const std::string& bytes, bo
 // Seeded random robots: two handles on one file read lines by number and in order while the
 // robot rewrites the file through a third handle, appends through its name or an append
 // handle and sets its time, and another program rewrites it (also with the same size and
-// time), shortens it or adds to it between lines. Every line read by number, and every line
-// read in order while the file is as the handle last read it, is checked against a read of the
-// file as it is from its start.
+// time), shortens it or adds to it between lines. Every line read by number is checked against a
+// read of the file as it is from its start, and every line read in order against the file as it
+// is from where the handle stands.
 TEST_F(FileBuiltins, RandomRobotsReadLinesAsAReaderFromTheTopDoes) {
   std::mt19937 rng(45);
   const std::string path = File("robot.txt"), name = "\"" + path + "\"";
@@ -419,9 +420,8 @@ TEST_F(FileBuiltins, RandomRobotsReadLinesAsAReaderFromTheTopDoes) {
     ASSERT_TRUE(harness.Run("$h1 = FileOpen(" + name + ", 0)\n$h2 = FileOpen(" + name + ", 0)"));
     std::string bytes = ReadFileBytes(path);
     struct Reader {
-      int last = 0;        // the line read last by number
-      size_t at = 0;       // where a read in order goes on
-      bool known = true;   // the file is as this handle last read it
+      int last = 0;   // the line read last by number
+      size_t at = 0;  // where a read in order goes on
     } readers[2];
     bool appending = false;
     for (int step = 0; step < 36; ++step) {
@@ -463,12 +463,8 @@ TEST_F(FileBuiltins, RandomRobotsReadLinesAsAReaderFromTheTopDoes) {
       if (!robotLine.empty()) {
         ASSERT_TRUE(harness.Run(robotLine)) << harness.LastBox();
       }
-      std::string now = ReadFileBytes(path);
-      if (now != bytes)
-        for (Reader& each : readers) each.known = false;
-      bytes = now;
+      bytes = ReadFileBytes(path);
       if (kind >= 60) continue;
-      if (wanted < 0 && !reader.known) continue;  // the stream reads on from what it holds
       // What a reader from the top answers: line `wanted` of the file as it is, or the next line
       // from where the handle is; the handle then stands after that line.
       std::string expected = wanted == 0 ? "|0" : "|-1";
@@ -480,7 +476,6 @@ TEST_F(FileBuiltins, RandomRobotsReadLinesAsAReaderFromTheTopDoes) {
       } else if (LineAt(bytes, reader.at, line)) {
         expected = line + "|0";
       }
-      reader.known = true;
       ++checked;
       std::string answer = harness.Global("R") + "|" + harness.Global("E");
       if (answer != expected && ++wrong <= 5)

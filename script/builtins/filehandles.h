@@ -17,6 +17,7 @@ struct CFileHandle {
   // `targetPath` and replaces it only when it is closed with every write done, so a failing disk
   // or path never leaves the old file cut short.
   FILE* stream = nullptr;
+  HANDLE system = INVALID_HANDLE_VALUE;  // the stream's own system handle
   int mode = kRead;
   std::string targetPath, tempPath;
   bool writeFailed = false;
@@ -36,9 +37,12 @@ struct CFileHandle {
   // that a loop allocates none.
   std::string lineRoom;
   std::unique_ptr<char[]> lineBlock;
-  // kFile: where the stream must be put before it reads again (-1: where it is). A read by number
-  // goes round the stream and leaves the stream where that read ends.
-  long long streamAt = -1;
+  // kFile, mode kRead: where the next read in order starts. Reads go to the file through the
+  // system handle from there every time, so they see the file as it is now (a line added after
+  // the end was met, another program's rewrite); a file now shorter than that is at its end.
+  long long readAt = 0;
+  int readAhead = 256;  // the first read of a line: about twice the last line's length
+  long long systemAt = -1;  // where the system handle's own place is (-1: not known)
   // kFile: the file's number on its volume (0: not known), to tell the handles of one file.
   unsigned long long fileIndex = 0;
   // kSearch: the search and the first match, kept until FILEFINDNEXTFILE returns it.
@@ -53,13 +57,13 @@ struct CFileHandle {
   // Ends the search or closes the stream (putting a written file in place); false when the data
   // of a file could not be saved.
   bool Close();
-  // The stream, put where the last read left it.
-  FILE* PlacedStream();
 };
 
 class CFileHandleTable {
 public:
   enum { kSlots = 64 };
+  // The size of the blocks a file is read in (lineBlock, NamedBlock).
+  static constexpr int kBlock = 65536;
 
   CFileHandleTable() = default;
   CFileHandleTable(const CFileHandleTable&) = delete;
@@ -80,8 +84,12 @@ public:
   // Closes every open file and search (the end of the interpreter, with the process: a run's
   // handles stay open for the runs after it).
   void CloseAll();
+  // Room for the blocks a read of a file named in place of a handle goes through, kept so that
+  // a loop allocates none.
+  char* NamedBlock();
 
 private:
+  std::unique_ptr<char[]> namedBlock_;
   std::unique_ptr<CFileHandle> slots_[kSlots];
   int count_ = 0;
 };

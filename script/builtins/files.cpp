@@ -64,6 +64,7 @@ public:
     if (arg.IsString()) {
       stream = OpenDiskStream(arg.GetString(), fileMode);
       owned_ = true;
+      if (stream) system = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
       return stream ? 1 : 0;
     }
     CFileHandle* handle = script.Files.Get(arg.GetInt());
@@ -73,6 +74,7 @@ public:
     }
     record = handle;
     stream = handle->stream;
+    system = handle->system;
     return 1;
   }
   // Open for a read built-in: as Open, where a named file that does not open and a handle not
@@ -86,10 +88,11 @@ public:
     return state;
   }
 
-  // The stream put where the last read left it.
-  FILE* Placed() { return record ? record->PlacedStream() : stream; }
+  // Where a read in order starts: a handle's place, or a named file's start.
+  long long ReadAt() const { return record ? record->readAt : 0; }
 
   FILE* stream = nullptr;
+  HANDLE system = INVALID_HANDLE_VALUE;
   CFileHandle* record = nullptr;
 
 private:
@@ -127,6 +130,23 @@ bool SameStamp(const CFileHandle::LineMark& one, const CFileHandle::LineMark& ot
   return one.size == other.size && one.written == other.written && one.changed == other.changed;
 }
 
+// Reads up to `size` bytes of the file from `at`; false when the read fails, a read past the end
+// gives 0 bytes. `systemAt` is where the handle's own place is (-1: not known): the handle is put
+// there only when it is not there yet. (A read that names its place, with OVERLAPPED, takes tens
+// of microseconds under Wine, against a few tenths for the two calls.)
+bool ReadAt(HANDLE file, long long at, char* into, DWORD size, DWORD& got, long long& systemAt) {
+  got = 0;
+  LARGE_INTEGER where;
+  where.QuadPart = at;
+  if ((systemAt != at && !SetFilePointerEx(file, where, nullptr, FILE_BEGIN)) || !ReadFile(file, into, size, &got, nullptr)) {
+    got = 0;
+    systemAt = -1;
+    return false;
+  }
+  systemAt = at + got;
+  return true;
+}
+
 // How many bytes before a remembered line must still be there, besides the line itself.
 constexpr int kBytesBeforeMark = 64;
 
@@ -135,10 +155,11 @@ constexpr int kBytesBeforeMark = 64;
 // it reads).
 class CDiskLines {
 public:
-  enum { kBlock = 65536 };
+  enum { kBlock = CFileHandleTable::kBlock };
   // `block` holds kBlock bytes, kept by the caller (a frame that large costs about a microsecond
   // a call under Wine).
-  CDiskLines(HANDLE file, char* block) : file_(file), block_(block) {}
+  // `systemAt`: where the handle's own place is (see ReadAt), kept by the caller.
+  CDiskLines(HANDLE file, char* block, long long& systemAt) : file_(file), block_(block), systemAt_(systemAt) {}
   CDiskLines(const CDiskLines&) = delete;
   CDiskLines& operator=(const CDiskLines&) = delete;
 
@@ -206,15 +227,8 @@ private:
   bool Fill() {
     blockAt_ += used_;
     used_ = length_ = 0;
-    LARGE_INTEGER at;
-    at.QuadPart = blockAt_;
     DWORD got = 0;
-    if ((systemAt_ != blockAt_ && !SetFilePointerEx(file_, at, nullptr, FILE_BEGIN)) ||
-        !ReadFile(file_, block_, readSize_, &got, nullptr)) {
-      systemAt_ = -1;
-      return false;
-    }
-    systemAt_ = blockAt_ + got;
+    if (!ReadAt(file_, blockAt_, block_, readSize_, got, systemAt_)) return false;
     readSize_ = std::min(readSize_ * 8, static_cast<int>(kBlock));
     length_ = static_cast<int>(got);
     return got > 0;
@@ -222,7 +236,8 @@ private:
 
   HANDLE file_;
   char* block_;
-  long long blockAt_ = 0, systemAt_ = -1;  // where the next read of the system handle starts (-1: not known)
+  long long& systemAt_;
+  long long blockAt_ = 0;
   int used_ = 0, length_ = 0;
   int readSize_ = 2048;
 };
@@ -244,12 +259,9 @@ bool MarkHolds(CDiskLines& lines, const CFileHandle::LineMark& mark, std::string
 // to it every time) while nothing can have changed before it: this program has not written the
 // file since (every write of its own forgets the mark), and the file's size, last write time,
 // change time and the bytes of that line and just before it are as they were.
-bool ReadNumberedLine(FILE* stream, CFileHandle* record, int wanted, std::string& text) {
-  HANDLE file = SystemHandle(stream);
-  std::unique_ptr<char[]> named;
-  if (record && !record->lineBlock) record->lineBlock.reset(new char[CDiskLines::kBlock]);
-  if (!record) named.reset(new char[CDiskLines::kBlock]);
-  CDiskLines lines(file, record ? record->lineBlock.get() : named.get());
+bool ReadNumberedLine(HANDLE file, CFileHandle* record, char* block, long long& systemAt, int wanted,
+                      std::string& text) {
+  CDiskLines lines(file, block, systemAt);
   CFileHandle::LineMark stamp;
   // No mark without the file's stamp.
   CFileHandle::LineMark* mark = record && ReadFileStamp(file, stamp) ? &record->numbered : nullptr;
@@ -261,11 +273,11 @@ bool ReadNumberedLine(FILE* stream, CFileHandle* record, int wanted, std::string
   for (; line < wanted; ++line) {
     start = lines.Position();
     if (!lines.ReadLine(text, kLineRoom)) {
-      if (record) record->streamAt = lines.Position();
+      if (record) record->readAt = lines.Position();
       return false;
     }
   }
-  if (record) record->streamAt = lines.Position();
+  if (record) record->readAt = lines.Position();
   if (!mark || (held && wanted == mark->line)) return true;  // the mark stays as it is
   mark->line = wanted;
   mark->start = start;
@@ -308,10 +320,9 @@ bool CFileHandle::Close() {
   return saved;
 }
 
-FILE* CFileHandle::PlacedStream() {
-  if (stream && streamAt >= 0) _fseeki64(stream, streamAt, SEEK_SET);
-  streamAt = -1;
-  return stream;
+char* CFileHandleTable::NamedBlock() {
+  if (!namedBlock_) namedBlock_.reset(new char[kBlock]);
+  return namedBlock_.get();
 }
 
 int CFileHandleTable::Add(std::unique_ptr<CFileHandle> handle) {
@@ -358,6 +369,7 @@ int CQuorvex_Script::F_FileOpen(CValueList& args, CScriptValue& result) {
   } else if (mode == CFileHandle::kWrite) {
     opened = OpenForWriting(name, *handle);
   }
+  if (opened) handle->system = SystemHandle(handle->stream);
   if (opened && mode != CFileHandle::kWrite) handle->fileIndex = FileIndexOf(handle->stream);
   result.SetInt(opened ? Files.Add(std::move(handle)) : -1);
   return 0;
@@ -382,29 +394,39 @@ int CQuorvex_Script::F_FileReadLine(CValueList& args, CScriptValue& result) {
   CStreamArg source;
   int state = source.OpenForReading(*this, args.GetAt(0));
   if (state <= 0) return state < 0 ? 1 : 0;
+  CFileHandle* record = source.record;
+  if (record && !record->lineBlock) record->lineBlock.reset(new char[CFileHandleTable::kBlock]);
+  char* block = record ? record->lineBlock.get() : Files.NamedBlock();
+  std::string named;
+  std::string& text = record ? record->lineRoom : named;
+  long long namedAt = -1;
+  long long& systemAt = record ? record->systemAt : namedAt;
   if (args.GetCount() >= 2) {
     int wanted = args.GetAt(1).GetInt();
     if (wanted <= 0) {
-      rewind(source.Placed());
+      if (record) record->readAt = 0;
       return 0;
     }
-    std::string named;
-    std::string& text = source.record ? source.record->lineRoom : named;
-    if (!ReadNumberedLine(source.stream, source.record, wanted, text)) {
+    if (!ReadNumberedLine(source.system, record, block, systemAt, wanted, text)) {
       SetError(-1);
       return 0;
     }
     result.SetString(text.c_str());  // the line ends at a zero byte
     return 0;
   }
-  CScriptString line(kLineRoom);
-  char* buffer = line.GetBuffer(kLineRoom);
-  if (!ReadFileLine(buffer, kLineRoom, source.Placed())) {
+  // The next line from the handle's place, read from the file as it is now.
+  CDiskLines lines(source.system, block, systemAt);
+  const long long start = source.ReadAt();
+  lines.Seek(start, record ? record->readAhead : 256);
+  if (!lines.ReadLine(text, kLineRoom)) {
     SetError(-1);
     return 0;
   }
-  line.SetLength(static_cast<int>(strlen(buffer)));
-  result.SetString(line);
+  if (record) {
+    record->readAt = lines.Position();
+    record->readAhead = static_cast<int>(std::min<long long>(2 * (record->readAt - start) + 16, CFileHandleTable::kBlock));
+  }
+  result.SetString(text.c_str());  // the line ends at a zero byte
   return 0;
 }
 
@@ -416,14 +438,20 @@ int CQuorvex_Script::F_FileRead(CValueList& args, CScriptValue& result) {
   double count = args.GetAt(1).GetNumber();
   std::string text;
   char chunk[kReadChunk];
+  long long at = source.ReadAt();
+  long long namedAt = -1;
+  long long& systemAt = source.record ? source.record->systemAt : namedAt;
   // One character past the longest text is enough to tell that the text would be too long.
   while (count > text.size() && text.size() <= static_cast<size_t>(TextLengthLimit())) {
     double left = count - text.size();
-    size_t want = left < kReadChunk ? static_cast<size_t>(left) : kReadChunk;
-    size_t got = fread(chunk, 1, want, source.Placed());
+    DWORD want = left < kReadChunk ? static_cast<DWORD>(left) : kReadChunk;
+    DWORD got = 0;
+    ReadAt(source.system, at, chunk, want, got, systemAt);
     text.append(chunk, got);
+    at += got;
     if (got < want) break;
   }
+  if (source.record) source.record->readAt = at;
   if (text.empty()) {
     SetError(-1);
     return 0;
@@ -446,7 +474,10 @@ int WriteText(CQuorvex_Script& script, CValueList& args, bool lineEnd) {
   bool ok = fwrite(text, 1, length, target.stream) == length;
   if (lineEnd && (length == 0 || (text[length - 1] != '\r' && text[length - 1] != '\n')))
     ok = ok && fwrite("\r\n", 1, 2, target.stream) == 2;
-  if (!target.record && fflush(target.stream) != 0) ok = false;
+  // Every write reaches the file before the call returns: the file holds what the script wrote,
+  // in its order, for whoever reads it (also a line written by name meanwhile), and a write that
+  // fails says so now.
+  if (fflush(target.stream) != 0) ok = false;
   if (!ok && target.record) target.record->writeFailed = true;
   // What reaches the file (a file opened for writing gets it only when it is closed).
   if (!target.record)
