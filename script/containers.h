@@ -56,6 +56,7 @@ struct CScriptToken {
   // turning the value's number into an int costs more than the rest of the look.
   int id = -1;
   mutable CNameCache found;  // a variable's value, kept by the variable store
+  mutable int macro = -1;    // a macro's index, found on its first use (-1: not yet)
 };
 
 // The tokens of one line. A list may also be a view of a run of another list's tokens (the

@@ -103,14 +103,18 @@ bool CQuorvex_Script::GetMacroValue(const CTokenList& tokens, int& index, CScrip
   }();
   const CScriptToken& token = tokens[index];
   ++index;
-  CScriptString name(token.value.GetString());
-  name.MakeUpper();
-  auto found = lookup.find(name.GetText());
-  if (found == lookup.end()) return FatalError("Unknown macro.", token.column) != 0;
+  // A line runs many times (@error in a loop): its token keeps the macro it names.
+  if (token.macro < 0) {
+    CScriptString name(token.value.GetString());
+    name.MakeUpper();
+    auto found = lookup.find(name.GetText());
+    if (found == lookup.end()) return FatalError("Unknown macro.", token.column) != 0;
+    token.macro = found->second;
+  }
 
   SYSTEMTIME now;
   std::string text;
-  switch (found->second) {
+  switch (token.macro) {
     case M_ERROR: result.SetInt(error_); return false;
     case M_SEC: GetLocalTime(&now); text = TwoDigits(now.wSecond); break;
     case M_MIN: GetLocalTime(&now); text = TwoDigits(now.wMinute); break;
@@ -196,7 +200,7 @@ bool CQuorvex_Script::GetMacroValue(const CTokenList& tokens, int& index, CScrip
     case M_IPADDRESS3:
     case M_IPADDRESS4: {
       char address[64] = "0.0.0.0";
-      GetIPAddress(found->second - M_IPADDRESS1 + 1, address);
+      GetIPAddress(token.macro - M_IPADDRESS1 + 1, address);
       text = address;
       break;
     }
@@ -208,7 +212,7 @@ bool CQuorvex_Script::GetMacroValue(const CTokenList& tokens, int& index, CScrip
     case M_DESKTOPHEIGHT: {
       RECT r;
       GetWindowRect(GetDesktopWindow(), &r);
-      result.SetInt(found->second == M_DESKTOPWIDTH ? r.right : r.bottom);
+      result.SetInt(token.macro == M_DESKTOPWIDTH ? r.right : r.bottom);
       return false;
     }
     case M_DESKTOPDEPTH: result.SetInt(DesktopCaps(BITSPIXEL)); return false;
