@@ -41,7 +41,11 @@ struct CFileHandle {
   // system handle from there every time, so they see the file as it is now (a line added after
   // the end was met, another program's rewrite); a file now shorter than that is at its end.
   long long readAt = 0;
-  int readAhead = 256;  // the first read of a line: about twice the last line's length
+  // The first read of a line: the last line's bytes when the two lines before had the same
+  // length (a file of equal lines is then read one line a call, and the handle's place is where
+  // the next read starts), else about twice that.
+  int readAhead = 256;
+  int lastLineBytes = 0;
   long long systemAt = -1;  // where the system handle's own place is (-1: not known)
   // kFile: the file's number on its volume (0: not known), to tell the handles of one file.
   unsigned long long fileIndex = 0;

@@ -167,7 +167,7 @@ public:
   void Seek(long long at, int expected = 2048) {
     blockAt_ = at;
     used_ = length_ = 0;
-    readSize_ = std::min(std::max(expected, 256), static_cast<int>(kBlock));
+    readSize_ = std::min(std::max(expected, 16), static_cast<int>(kBlock));
   }
   long long Position() const { return blockAt_ + used_; }
   // The bytes from `from` up to `to` (at most where reading goes on), when the block still holds
@@ -424,7 +424,9 @@ int CQuorvex_Script::F_FileReadLine(CValueList& args, CScriptValue& result) {
   }
   if (record) {
     record->readAt = lines.Position();
-    record->readAhead = static_cast<int>(std::min<long long>(2 * (record->readAt - start) + 16, CFileHandleTable::kBlock));
+    const int bytes = static_cast<int>(std::min<long long>(record->readAt - start, CFileHandleTable::kBlock / 2));
+    record->readAhead = bytes == record->lastLineBytes ? bytes : 2 * bytes + 16;
+    record->lastLineBytes = bytes;
   }
   result.SetString(text.c_str());  // the line ends at a zero byte
   return 0;
