@@ -177,3 +177,23 @@ TEST(AppFiles, AnArrayThatHoldsItselfIsLetGoOfWhenTheRunEnds) {
   EXPECT_EQ(box, nullptr) << PindrelProcess::BoxText(box);
   EXPECT_EQ(ReadFileBytes(temp.File("out.txt")), "nested 2\r\n");
 }
+
+// Two robots played one after the other by the running instance: the second does not see the
+// first one's variables.
+TEST(AppFiles, ARunsVariablesGoWithIt) {
+  RobotFolder folder;
+  TempFolder temp("pdlrobot");
+  folder.Write({"Keeper", "None", "None", 0, 0, 1, {"Dim $kept[3]", "$kept[0] = \"data\""}});
+  folder.Write({"Asker", "None", "None", 0, 0, 1,
+                {"FileWriteLine(" + Quoted(temp.File("out.txt")) + ", IsDeclared(\"kept\"))"}});
+  PindrelProcess app;
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  for (const char* robot : {"Keeper", "Asker"}) {
+    PindrelProcess request;
+    ASSERT_TRUE(request.Start(std::string("-a ") + robot));
+    EXPECT_EQ(request.WaitForExit(20000), 18) << robot;
+  }
+  EXPECT_EQ(ReadFileBytes(temp.File("out.txt")), "0\r\n");
+  app.Kill();
+}
