@@ -109,6 +109,16 @@ protected:
     EXPECT_EQ(TextOf(field), shown);
   }
 
+  // A key held as long as a person holds it, through X.
+  static void Hold(const std::string& keys) { Xdo("keydown " + keys + " sleep 0.3 keyup " + keys); }
+  // A click through X on a point of the control, the button held as a person holds it.
+  static void XClick(HWND control, int button = 1) {
+    POINT p = CentreOf(control);
+    const std::string b = std::to_string(button);
+    Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " mousedown " + b + " sleep 0.3 mouseup " + b);
+    PumpFor(200);
+  }
+
   RobotFolder folder;
   TestTarget target;
   PindrelProcess app;
@@ -542,5 +552,49 @@ TEST(EditorLayout, NoControlIsCutOffAt96And144Dpi) {
     ASSERT_TRUE(editor) << dpi << " DPI";
     for (const std::string& line : CutOffWindows(editor)) ADD_FAILURE() << dpi << " DPI: " << line;
     app.Kill();
+  }
+}
+
+// Save refuses a start or end key text that does not read back as a key (a robot file written
+// by hand), as it refuses a modifier alone, and gives the field the focus; the file stays.
+TEST_F(EditorEndToEnd, SaveRefusesAKeyTextThatCannotBeRead) {
+  const struct {
+    const char *name, *start, *end;
+    int field;
+    const char* key;
+  } robots[] = {{"Odd", "one", "<F11>", 1032, "one"}, {"Pasted", "Ctrl + K", "HELLO<F11>", 1033, "HELLO<F11>"}};
+  const std::vector<std::string> lines = {"Send(\"o\")"};
+  app.Kill();
+  for (const auto& r : robots) folder.Write({r.name, r.start, r.end, 0, 0, 1, lines});
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  for (const auto& r : robots) {
+    SCOPED_TRACE(r.name);
+    const std::string before = ReadFileBytes(folder.File(r.name));
+    ASSERT_TRUE(BringToFront(app.main()));
+    POINT row = app.CheckBoxPoint(app.RowOf(r.name));
+    row.x += 60;  // on the name: selects the row without touching its tick
+    Xdo("mousemove " + std::to_string(row.x) + " " + std::to_string(row.y) + " mousedown 1 sleep 0.3 mouseup 1");
+    PumpFor(300);
+    XClick(GetDlgItem(app.main(), 1006));  // Edit Robot
+    HWND editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (editor = app.FindWindowOfProcess("#32770", "Edit Robot")) != nullptr; }, 10000));
+    PumpFor(300);
+    XClick(Control(editor, IDOK));
+    HWND box = app.WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "saved: " << ReadFileBytes(folder.File(r.name));
+    EXPECT_EQ(PindrelProcess::BoxText(box),
+              std::string("You can not specify key '") + r.key +
+                  "' as Start or End Hotkey.\n\nPlease specify Start or End Hotkey like something below:\n"
+                  "'Ctrl + Shift + Alt + M', 'Ctrl + K', 'Ctrl + Shift + 9' or <F2>");
+    ASSERT_TRUE(BringToFront(box));
+    Hold("Return");
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 3000));
+    ASSERT_TRUE(IsWindow(editor));
+    EXPECT_TRUE(PumpUntil([&] { return FocusOf(editor) == Control(editor, r.field); }, 3000));
+    EXPECT_EQ(ReadFileBytes(folder.File(r.name)), before);
+    XClick(Control(editor, IDCANCEL));  // nothing changed: it closes without asking
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(app.main()); }, 3000));
   }
 }
