@@ -21,6 +21,9 @@ public:
 
 protected:
   void OnChar(UINT ch, UINT repeat, UINT flags);
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags);
+  LRESULT OnSysKeyDown(WPARAM vk, LPARAM flags);
+  LRESULT OnTextEdit(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
 private:

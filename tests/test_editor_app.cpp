@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -124,6 +125,16 @@ protected:
   PindrelProcess app;
   std::string other;
 };
+
+void SetClipboardText(const char* text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+  memcpy(GlobalLock(memory), text, strlen(text) + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+}
 
 }  // namespace
 
@@ -552,6 +563,69 @@ TEST(EditorLayout, NoControlIsCutOffAt96And144Dpi) {
     ASSERT_TRUE(editor) << dpi << " DPI";
     for (const std::string& line : CutOffWindows(editor)) ADD_FAILURE() << dpi << " DPI: " << line;
     app.Kill();
+  }
+}
+
+// Delete in a hotkey field clears it, as Backspace does: the field shows "None", and the key
+// press does not then go on to delete a letter of it.
+TEST_F(EditorEndToEnd, DeleteInAHotkeyFieldShowsNone) {
+  HWND editor = OpenEditor(1005, "Add Robot");
+  ASSERT_NE(editor, nullptr);
+  HWND start = Control(editor, 1032);
+  PressInto(start, "ctrl+shift+k", "Ctrl + Shift + K");
+  // A key lost between X and Wine is pressed again.
+  for (int i = 0; i < 3 && TextOf(start) == "Ctrl + Shift + K"; ++i) {
+    Hold("Delete");
+    PumpUntil([&] { return TextOf(start) != "Ctrl + Shift + K"; }, 2000);
+  }
+  PumpFor(300);
+  EXPECT_EQ(TextOf(start), "None");
+}
+
+// A hotkey field takes no text by any route: pasted by key, by a right click's menu or by a
+// middle click, cut, or sent as a message by another program. A key press shows as its key.
+TEST_F(EditorEndToEnd, AHotkeyFieldTakesNoPastedOrCutText) {
+  HWND editor = OpenEditor(1005, "Add Robot");
+  ASSERT_NE(editor, nullptr);
+  HWND start = Control(editor, 1032);
+  const struct {
+    const char* way;
+    std::function<void()> give;
+    const char* shown;
+  } ways[] = {
+      {"Shift+Insert", [] { Hold("shift+Insert"); }, "Shift + <Insert>"},
+      {"Ctrl+V", [] { Hold("ctrl+v"); }, "Ctrl + V"},
+      {"Shift+Delete", [] { Hold("shift+Delete"); }, "None"},
+      {"Ctrl+X", [] { Hold("ctrl+x"); }, "Ctrl + X"},
+      {"the right click's Paste",
+       [&] {
+         XClick(start, 3);
+         // When a menu comes up, its Paste is chosen as a person chooses it.
+         if (PumpUntil([&] { return app.FindWindowOfProcess("#32768") != nullptr; }, 1500)) Hold("p");
+       },
+       "Ctrl + Shift + K"},
+      {"the right click's Cut",
+       [&] {
+         POINT p = CentreOf(start, 0.1);
+         Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click --repeat 2 --delay 100 1");
+         XClick(start, 3);
+         if (PumpUntil([&] { return app.FindWindowOfProcess("#32768") != nullptr; }, 1500)) Hold("t");
+       },
+       "Ctrl + Shift + K"},
+      {"a middle click", [&] { XClick(start, 2); }, "Ctrl + Shift + K"},
+      {"WM_PASTE", [&] { PostMessageA(start, WM_PASTE, 0, 0); }, "Ctrl + Shift + K"},
+      {"WM_CHAR", [&] { PostMessageA(start, WM_CHAR, 'x', 1); }, "Ctrl + Shift + K"},
+  };
+  for (const auto& w : ways) {
+    SetClipboardText("HELLO");
+    PressInto(start, "ctrl+shift+k", "Ctrl + Shift + K");
+    w.give();
+    PumpUntil([&] { return TextOf(start) != "Ctrl + Shift + K"; }, 1500);
+    PumpFor(300);
+    EXPECT_EQ(TextOf(start), w.shown) << w.way;
+    EXPECT_EQ(ClipboardText(), "HELLO") << w.way;
+    HWND menu = app.FindWindowOfProcess("#32768");
+    if (menu) Xdo("key Escape");
   }
 }
 
