@@ -9,6 +9,7 @@
 BEGIN_MESSAGE_MAP(CKeyEditCtrl, CEdit)
   ON_WM_CHAR()
   ON_WM_KEYDOWN()
+  ON_WM_KILLFOCUS()
   ON_MESSAGE(WM_SYSKEYDOWN, &CKeyEditCtrl::OnSysKeyDown)
   ON_MESSAGE(WM_PASTE, &CKeyEditCtrl::OnTextEdit)
   ON_MESSAGE(WM_CUT, &CKeyEditCtrl::OnTextEdit)
@@ -52,21 +53,35 @@ CString CKeyEditCtrl::KeyText(UINT vk, BOOL restricted, bool ctrl, bool shift, b
 }
 
 BOOL CKeyEditCtrl::PreTranslateMessage(MSG* msg) {
-  if (msg->hwnd == m_hWnd && (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN)) {
-    UINT vk = static_cast<UINT>(msg->wParam);
+  if (msg->hwnd != m_hWnd) return CEdit::PreTranslateMessage(msg);
+  const UINT vk = static_cast<UINT>(msg->wParam);
+  if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) {
     bool ctrl = IsDown(VK_CONTROL), alt = IsDown(VK_MENU);
     if ((vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) && !ctrl && !alt) {
       // Tab and Shift+Tab leave the field for the next one, Enter saves and Escape asks before
       // the work goes: all three belong to the dialog, and the field keeps its key.
       RestoreKeyBeforeModifiers();
     } else {
-      bool modifier = IsModifier(vk);
+      // Modifiers alone are no key: only in restricted mode, where they show as "Ctrl + ".
+      bool modifier = m_Restricted && IsModifier(vk);
       if (modifier && !m_ModifiersShown) m_TextBeforeModifiers = GetWindowText();
       m_ModifiersShown = modifier;
       SetWindowText(KeyText(vk, m_Restricted, ctrl, IsDown(VK_SHIFT), alt));
     }
+  } else if ((msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP) && IsModifier(vk)) {
+    OnModifierUp();
   }
   return CEdit::PreTranslateMessage(msg);
+}
+
+void CKeyEditCtrl::OnModifierUp() {
+  if (!m_ModifiersShown) return;
+  const bool ctrl = IsDown(VK_CONTROL), shift = IsDown(VK_SHIFT), alt = IsDown(VK_MENU);
+  if (ctrl || shift || alt) {
+    SetWindowText(KeyText(VK_CONTROL, m_Restricted, ctrl, shift, alt));
+  } else {
+    RestoreKeyBeforeModifiers();
+  }
 }
 
 void CKeyEditCtrl::RestoreKeyBeforeModifiers() {
@@ -87,3 +102,9 @@ LRESULT CKeyEditCtrl::OnSysKeyDown(WPARAM vk, LPARAM) {
 }
 
 LRESULT CKeyEditCtrl::OnTextEdit(WPARAM, LPARAM) { return 0; }
+
+// A click elsewhere while only modifiers are shown: the field keeps the key it had.
+void CKeyEditCtrl::OnKillFocus(CWnd*) {
+  RestoreKeyBeforeModifiers();
+  Default();
+}

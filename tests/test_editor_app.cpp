@@ -672,3 +672,36 @@ TEST_F(EditorEndToEnd, SaveRefusesAKeyTextThatCannotBeRead) {
     ASSERT_TRUE(PumpUntil([&] { return !IsIconic(app.main()); }, 3000));
   }
 }
+
+// Ctrl pressed alone in a hotkey field shows "Ctrl + " while it is held; released, or held
+// while the user clicks another field, it leaves the field with the key it had.
+TEST_F(EditorEndToEnd, AModifierAloneLeavesTheKeyThatWasSet) {
+  HWND editor = OpenEditor(1005, "Add Robot");
+  ASSERT_NE(editor, nullptr);
+  HWND start = Control(editor, 1032), name = Control(editor, 1028);
+  // How Ctrl, once held, is let go: released where it was pressed, or released after a click
+  // on the name field.
+  const struct {
+    const char* way;
+    bool click;
+  } ways[] = {{"released", false}, {"a click elsewhere while it is held", true}};
+  for (const auto& w : ways) {
+    PressInto(start, "ctrl+alt+9", "Ctrl + Alt + 9");
+    XClick(start);  // the key may have been there already, the focus elsewhere
+    // A key lost between X and Wine is pressed again.
+    bool shown = false;
+    for (int i = 0; i < 3 && !shown; ++i) {
+      Xdo("keydown ctrl");
+      shown = PumpUntil([&] { return TextOf(start) == "Ctrl + "; }, 2000);
+      if (!shown) Xdo("keyup ctrl");
+    }
+    ASSERT_TRUE(shown) << w.way << ": " << TextOf(start);
+    PumpFor(300);  // held as a person holds it
+    if (w.click) XClick(name);
+    Xdo("keyup ctrl");
+    PumpFor(500);
+    EXPECT_EQ(TextOf(start), "Ctrl + Alt + 9") << w.way;
+    XClick(name);
+    EXPECT_EQ(TextOf(start), "Ctrl + Alt + 9") << w.way << ", then a click";
+  }
+}
