@@ -9,6 +9,7 @@
 #include "app/quorvexapp.h"
 #include "app/quorvexdlg.h"
 #include "app/runkeywatch.h"
+#include "editor/hotkeyreader.h"
 #include "res/resource.h"
 #include "robot/datafolder.h"
 #include "robot/keynames.h"
@@ -21,16 +22,6 @@
 #include <mmsystem.h>
 
 namespace {
-
-// A hotkey names exactly one key after its modifiers: one character or one "<name>". Anything
-// longer ("None", the text of a key that is not set) is no key, so it never grabs a letter.
-bool NamesOneKey(const CString& notation) {
-  int i = 0;
-  while (i < notation.GetLength() && strchr("^+!#", notation[i])) ++i;
-  CString key = notation.Mid(i);
-  if (key.GetLength() == 1) return true;
-  return key.GetLength() > 2 && key[0] == '<' && key.Find('>') == key.GetLength() - 1;
-}
 
 bool IsUnsetKey(const CString& text) { return text.IsEmpty() || text == "None"; }
 
@@ -66,17 +57,11 @@ ATOM CQuorvexDlg::ParseHotkeyText(const CString& text, UINT& modifiers, UINT& vk
   auto known = parsed.find(text.str());
   if (known == parsed.end()) {
     Parsed p = {0, 0, 0};
-    CString notation = HotkeyTextToScript(text);
-    notation.MakeLower();
-    int key = 0;
-    bool shift, ctrl, alt, win;
-    if (NamesOneKey(notation) && CSendKeys::ParseHotkey(notation, key, shift, ctrl, alt, win)) {
-      if (shift) p.modifiers |= MOD_SHIFT;
-      if (ctrl) p.modifiers |= MOD_CONTROL;
-      if (alt) p.modifiers |= MOD_ALT;
-      if (win) p.modifiers |= MOD_WIN;
-      p.vk = static_cast<UINT>(key);
-      p.atom = GlobalAddAtomA(notation);
+    HotkeyReading key;
+    if (ReadHotkeyText(text, key)) {
+      p.modifiers = key.modifiers;
+      p.vk = key.vk;
+      p.atom = GlobalAddAtomA(key.notation);
       if (!p.atom) return 0;  // asked again next time
     }
     known = parsed.emplace(text.str(), p).first;

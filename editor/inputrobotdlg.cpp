@@ -7,6 +7,7 @@
 
 #include "res/resource.h"
 #include "editor/hotkeyowner.h"
+#include "editor/hotkeyreader.h"
 #include "editor/recordpanedlg.h"
 #include "editor/robotrepeatoption.h"
 #include "robot/actiontext.h"
@@ -344,20 +345,25 @@ BOOL CInputRobotDlg::ValidateHotkey(const CString& key) {
         "for robot.");
     return FALSE;
   }
+  auto notAKey = [&] {
+    PlainMessage("You can not specify key '" + text +
+                 "' as Start or End Hotkey.\n\nPlease specify Start or End Hotkey like something below:\n"
+                 "'Ctrl + Shift + Alt + M', 'Ctrl + K', 'Ctrl + Shift + 9' or <F2>");
+    return FALSE;
+  };
   for (const char* bare : {"Ctrl + Shift + Alt + ", "Ctrl + Shift + ", "Ctrl + Alt + ", "Shift + Alt + ", "Shift + ",
                            "Ctrl + ", "Alt + "}) {
-    if (text.CompareNoCase(bare) == 0) {
-      PlainMessage("You can not specify key '" + text +
-                   "' as Start or End Hotkey.\n\nPlease specify Start or End Hotkey like something below:\n"
-                   "'Ctrl + Shift + Alt + M', 'Ctrl + K', 'Ctrl + Shift + 9' or <F2>");
-      return FALSE;
-    }
+    if (text.CompareNoCase(bare) == 0) return notAKey();
   }
   if (text.Find("<F12>") >= 0) {
     AfxMessageBox("Key <F12> is reserved by Windows and it can not be used as Start/End Hotkey.\n\nPlease use another "
                   "hotkey.");
     return FALSE;
   }
+  // The main window registers the key through the same reader: a text it cannot read (from a
+  // robot file written by hand) would be saved as a key that never works.
+  HotkeyReading reading;
+  if (!ReadHotkeyText(text, reading)) return notAKey();
   return TRUE;
 }
 

@@ -21,12 +21,21 @@ public:
 
 protected:
   void OnChar(UINT ch, UINT repeat, UINT flags);
+  void OnKeyDown(UINT vk, UINT repeat, UINT flags);
+  void OnKillFocus(CWnd* newWnd);
+  LRESULT OnSysKeyDown(WPARAM vk, LPARAM flags);
+  LRESULT OnTextEdit(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
 
 private:
+  // A modifier let go: the field shows the modifiers still held, or, with none held, the key
+  // it had before.
+  void OnModifierUp();
+
   BOOL m_Restricted = FALSE;
-  // The text the field had before the modifiers now held were pressed: Shift+Tab puts it back,
-  // since Tab and Shift+Tab only move the focus.
+  // The text the field had before the modifiers now held were pressed: modifiers alone are no
+  // key, so letting them go, Tab or Shift+Tab (which only move the focus) or a click elsewhere
+  // puts it back.
   CString m_TextBeforeModifiers;
   bool m_ModifiersShown = false;
 };

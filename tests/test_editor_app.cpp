@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,11 +110,31 @@ protected:
     EXPECT_EQ(TextOf(field), shown);
   }
 
+  // A key held as long as a person holds it, through X.
+  static void Hold(const std::string& keys) { Xdo("keydown " + keys + " sleep 0.3 keyup " + keys); }
+  // A click through X on a point of the control, the button held as a person holds it.
+  static void XClick(HWND control, int button = 1) {
+    POINT p = CentreOf(control);
+    const std::string b = std::to_string(button);
+    Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " mousedown " + b + " sleep 0.3 mouseup " + b);
+    PumpFor(200);
+  }
+
   RobotFolder folder;
   TestTarget target;
   PindrelProcess app;
   std::string other;
 };
+
+void SetClipboardText(const char* text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, strlen(text) + 1);
+  memcpy(GlobalLock(memory), text, strlen(text) + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+  CloseClipboard();
+}
 
 }  // namespace
 
@@ -542,5 +563,145 @@ TEST(EditorLayout, NoControlIsCutOffAt96And144Dpi) {
     ASSERT_TRUE(editor) << dpi << " DPI";
     for (const std::string& line : CutOffWindows(editor)) ADD_FAILURE() << dpi << " DPI: " << line;
     app.Kill();
+  }
+}
+
+// Delete in a hotkey field clears it, as Backspace does: the field shows "None", and the key
+// press does not then go on to delete a letter of it.
+TEST_F(EditorEndToEnd, DeleteInAHotkeyFieldShowsNone) {
+  HWND editor = OpenEditor(1005, "Add Robot");
+  ASSERT_NE(editor, nullptr);
+  HWND start = Control(editor, 1032);
+  PressInto(start, "ctrl+shift+k", "Ctrl + Shift + K");
+  // A key lost between X and Wine is pressed again.
+  for (int i = 0; i < 3 && TextOf(start) == "Ctrl + Shift + K"; ++i) {
+    Hold("Delete");
+    PumpUntil([&] { return TextOf(start) != "Ctrl + Shift + K"; }, 2000);
+  }
+  PumpFor(300);
+  EXPECT_EQ(TextOf(start), "None");
+}
+
+// A hotkey field takes no text by any route: pasted by key, by a right click's menu or by a
+// middle click, cut, or sent as a message by another program. A key press shows as its key.
+TEST_F(EditorEndToEnd, AHotkeyFieldTakesNoPastedOrCutText) {
+  HWND editor = OpenEditor(1005, "Add Robot");
+  ASSERT_NE(editor, nullptr);
+  HWND start = Control(editor, 1032);
+  const struct {
+    const char* way;
+    std::function<void()> give;
+    const char* shown;
+  } ways[] = {
+      {"Shift+Insert", [] { Hold("shift+Insert"); }, "Shift + <Insert>"},
+      {"Ctrl+V", [] { Hold("ctrl+v"); }, "Ctrl + V"},
+      {"Shift+Delete", [] { Hold("shift+Delete"); }, "None"},
+      {"Ctrl+X", [] { Hold("ctrl+x"); }, "Ctrl + X"},
+      {"the right click's Paste",
+       [&] {
+         XClick(start, 3);
+         // When a menu comes up, its Paste is chosen as a person chooses it.
+         if (PumpUntil([&] { return app.FindWindowOfProcess("#32768") != nullptr; }, 1500)) Hold("p");
+       },
+       "Ctrl + Shift + K"},
+      {"the right click's Cut",
+       [&] {
+         POINT p = CentreOf(start, 0.1);
+         Xdo("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click --repeat 2 --delay 100 1");
+         XClick(start, 3);
+         if (PumpUntil([&] { return app.FindWindowOfProcess("#32768") != nullptr; }, 1500)) Hold("t");
+       },
+       "Ctrl + Shift + K"},
+      {"a middle click", [&] { XClick(start, 2); }, "Ctrl + Shift + K"},
+      {"WM_PASTE", [&] { PostMessageA(start, WM_PASTE, 0, 0); }, "Ctrl + Shift + K"},
+      {"WM_CHAR", [&] { PostMessageA(start, WM_CHAR, 'x', 1); }, "Ctrl + Shift + K"},
+  };
+  for (const auto& w : ways) {
+    SetClipboardText("HELLO");
+    PressInto(start, "ctrl+shift+k", "Ctrl + Shift + K");
+    w.give();
+    PumpUntil([&] { return TextOf(start) != "Ctrl + Shift + K"; }, 1500);
+    PumpFor(300);
+    EXPECT_EQ(TextOf(start), w.shown) << w.way;
+    EXPECT_EQ(ClipboardText(), "HELLO") << w.way;
+    HWND menu = app.FindWindowOfProcess("#32768");
+    if (menu) Xdo("key Escape");
+  }
+}
+
+// Save refuses a start or end key text that does not read back as a key (a robot file written
+// by hand), as it refuses a modifier alone, and gives the field the focus; the file stays.
+TEST_F(EditorEndToEnd, SaveRefusesAKeyTextThatCannotBeRead) {
+  const struct {
+    const char *name, *start, *end;
+    int field;
+    const char* key;
+  } robots[] = {{"Odd", "one", "<F11>", 1032, "one"}, {"Pasted", "Ctrl + K", "HELLO<F11>", 1033, "HELLO<F11>"}};
+  const std::vector<std::string> lines = {"Send(\"o\")"};
+  app.Kill();
+  for (const auto& r : robots) folder.Write({r.name, r.start, r.end, 0, 0, 1, lines});
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  for (const auto& r : robots) {
+    SCOPED_TRACE(r.name);
+    const std::string before = ReadFileBytes(folder.File(r.name));
+    ASSERT_TRUE(BringToFront(app.main()));
+    POINT row = app.CheckBoxPoint(app.RowOf(r.name));
+    row.x += 60;  // on the name: selects the row without touching its tick
+    Xdo("mousemove " + std::to_string(row.x) + " " + std::to_string(row.y) + " mousedown 1 sleep 0.3 mouseup 1");
+    PumpFor(300);
+    XClick(GetDlgItem(app.main(), 1006));  // Edit Robot
+    HWND editor = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (editor = app.FindWindowOfProcess("#32770", "Edit Robot")) != nullptr; }, 10000));
+    PumpFor(300);
+    XClick(Control(editor, IDOK));
+    HWND box = app.WaitForMessageBox();
+    ASSERT_NE(box, nullptr) << "saved: " << ReadFileBytes(folder.File(r.name));
+    EXPECT_EQ(PindrelProcess::BoxText(box),
+              std::string("You can not specify key '") + r.key +
+                  "' as Start or End Hotkey.\n\nPlease specify Start or End Hotkey like something below:\n"
+                  "'Ctrl + Shift + Alt + M', 'Ctrl + K', 'Ctrl + Shift + 9' or <F2>");
+    ASSERT_TRUE(BringToFront(box));
+    Hold("Return");
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 3000));
+    ASSERT_TRUE(IsWindow(editor));
+    EXPECT_TRUE(PumpUntil([&] { return FocusOf(editor) == Control(editor, r.field); }, 3000));
+    EXPECT_EQ(ReadFileBytes(folder.File(r.name)), before);
+    XClick(Control(editor, IDCANCEL));  // nothing changed: it closes without asking
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !IsIconic(app.main()); }, 3000));
+  }
+}
+
+// Ctrl pressed alone in a hotkey field shows "Ctrl + " while it is held; released, or held
+// while the user clicks another field, it leaves the field with the key it had.
+TEST_F(EditorEndToEnd, AModifierAloneLeavesTheKeyThatWasSet) {
+  HWND editor = OpenEditor(1005, "Add Robot");
+  ASSERT_NE(editor, nullptr);
+  HWND start = Control(editor, 1032), name = Control(editor, 1028);
+  // How Ctrl, once held, is let go: released where it was pressed, or released after a click
+  // on the name field.
+  const struct {
+    const char* way;
+    bool click;
+  } ways[] = {{"released", false}, {"a click elsewhere while it is held", true}};
+  for (const auto& w : ways) {
+    PressInto(start, "ctrl+alt+9", "Ctrl + Alt + 9");
+    XClick(start);  // the key may have been there already, the focus elsewhere
+    // A key lost between X and Wine is pressed again.
+    bool shown = false;
+    for (int i = 0; i < 3 && !shown; ++i) {
+      Xdo("keydown ctrl");
+      shown = PumpUntil([&] { return TextOf(start) == "Ctrl + "; }, 2000);
+      if (!shown) Xdo("keyup ctrl");
+    }
+    ASSERT_TRUE(shown) << w.way << ": " << TextOf(start);
+    PumpFor(300);  // held as a person holds it
+    if (w.click) XClick(name);
+    Xdo("keyup ctrl");
+    PumpFor(500);
+    EXPECT_EQ(TextOf(start), "Ctrl + Alt + 9") << w.way;
+    XClick(name);
+    EXPECT_EQ(TextOf(start), "Ctrl + Alt + 9") << w.way << ", then a click";
   }
 }
