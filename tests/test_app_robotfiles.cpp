@@ -550,3 +550,40 @@ TEST(AppRobotFiles, UnicodeRobotFilesAreNamedAndStrayCarriageReturnsIgnored) {
   EXPECT_EQ(rows, (std::vector<std::string>{"- Bare |  | ", "- Wide |  | ", "x Crs | Ctrl + Alt + K | Ctrl + Alt + L"}));
   app.Kill();
 }
+
+// A start takes the keys and ticks of robot files that have not changed since the last start
+// from what it noted then; a file changed since, even to the same size, is read again, and a
+// robot listed from the note keeps its actions when it is ticked.
+TEST(AppRobotFiles, AStartShowsWhatEachRobotFileHoldsNow) {
+  RobotFolder folder;
+  const RobotFixture changed("Changed", "Ctrl + Alt + A", "None", 1, 0, 1, {"WAIT(10)", "WAIT(20)"});
+  const RobotFixture same("Same", "Ctrl + Alt + S", "None", 1, 0, 1, {"WAIT(30)", "WAIT(40)"});
+  folder.Write(changed);
+  folder.Write(same);
+  Sleep(2500);  // files written in the last seconds are read at every start
+  for (int start = 0; start < 2; ++start) {
+    PindrelProcess app;
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.WaitForMainWindow());
+    EXPECT_EQ(app.ListRows(), (std::vector<std::string>{"x Changed | Ctrl + Alt + A | None", "x Same | Ctrl + Alt + S | None"}))
+        << start;
+    app.Kill();
+  }
+  RobotFixture now = changed;
+  now.startKey = "Ctrl + Alt + B";
+  now.enable = 0;
+  ASSERT_EQ(RobotFileText(now).size(), RobotFileText(changed).size());
+  folder.Write(now);
+
+  PindrelProcess app;
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  EXPECT_EQ(app.ListRows(), (std::vector<std::string>{"- Changed | Ctrl + Alt + B | None", "x Same | Ctrl + Alt + S | None"}));
+  ASSERT_TRUE(BringToFront(app.main()));
+  ClickAt(app.CheckBoxPoint(app.RowOf("Same")));
+  RobotFixture unticked = same;
+  unticked.enable = 0;
+  EXPECT_TRUE(PumpUntil([&] { return ReadFileBytes(folder.File("Same")) == RobotFileText(unticked); }, 5000))
+      << ReadFileBytes(folder.File("Same"));
+  app.Kill();
+}
