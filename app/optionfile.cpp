@@ -3,6 +3,7 @@
 #include "app/quorvexdlg.h"
 #include "framework/stdiofile.h"
 #include "robot/datafolder.h"
+#include "robot/robotfile.h"
 
 namespace {
 const char kShowTipKey[] = "showtip=";
@@ -23,13 +24,21 @@ int ReadShowTip(const CString& path, int showTip) {
   return showTip;
 }
 
+// Written beside the file and put in its place once whole: emptied in place, a full disk would
+// leave no file, and the tips would come back.
 BOOL WriteShowTip(const CString& path, int showTip) {
-  CStdioFile file;
-  if (!file.Open(path, CStdioFile::modeCreate | CStdioFile::modeWrite | CStdioFile::typeText)) return FALSE;
-  CString line;
-  line.Format("showtip=%d\n", showTip);
-  file.WriteString(line);
-  return file.Close();
+  BOOL written = FALSE;
+  DWORD error = 0;
+  {
+    RobotFileWriter file(path.Left(path.ReverseFind('\\')), path);
+    CString line;
+    line.Format("showtip=%d", showTip);
+    file.Line(line);
+    written = file.Commit();
+    error = file.Error();
+  }
+  if (!written) SetLastError(error);
+  return written;
 }
 
 void CQuorvexDlg::LoadOptions() { m_ShowTip = ReadShowTip(OptionFilePath(), m_ShowTip); }
@@ -37,7 +46,12 @@ void CQuorvexDlg::LoadOptions() { m_ShowTip = ReadShowTip(OptionFilePath(), m_Sh
 // On a first start the data folder may not exist yet: the choice must still be kept.
 void CQuorvexDlg::SaveOptions() {
   CreateFolderPath(GetDataFolder());
-  WriteShowTip(OptionFilePath(), m_ShowTip);
+  if (WriteShowTip(OptionFilePath(), m_ShowTip)) return;
+  CString text;
+  text.Format("Your choice not to show the tips again could not be saved in\n%s\n\n%s\n\nThe tips will show again at the "
+              "next start.",
+              OptionFilePath().GetString(), RobotFileErrorText(GetLastError()).GetString());
+  Message(text);
 }
 
 void CQuorvexDlg::ShowTipOfTheDay() {

@@ -7,6 +7,7 @@
 #include "res/resource.h"
 #include "robot/datafolder.h"
 #include "robot/robot.h"
+#include "robot/robotfile.h"
 #include "robot/robotname.h"
 
 namespace {
@@ -16,6 +17,10 @@ const char kExistsInOutput[] = " already exists in output folder. Do you wish to
 const char kExists[] = " already exists. Do you wish to overwrite existing robot?";
 const char kCopyFailed[] = "These robots could not be copied:\n";
 const char kNotRobots[] = "These files are not Vantorel Pindrel robots and were not imported:\n";
+const char kKeptAsItWas[] = " The file that was there is kept as it was.";
+const char kClashes[] =
+    "These imported robots are unticked, so that the robots you already have keep their hotkeys. Please choose "
+    "other hotkeys for them before you tick them:\n";
 const char kOptionsMenuText[] = "Options...";
 
 BOOL BrowseForFolder(CWnd* owner, CString& folder) {
@@ -43,11 +48,11 @@ CString BaseName(const char* fileName) {
   return dot >= 0 ? name.Left(dot) : name;
 }
 
-// The file reads as a robot file whose every header line is what it should be: an empty file or
-// random bytes would be listed with junk for hotkeys.
-bool ReadsAsRobot(const CString& path) {
-  CRobot robot;
-  return robot.LoadFromFile(path, FALSE) == 1 && robot.FileReadsWhole;
+// "1 robot", "5 robots".
+CString RobotCount(int count) {
+  CString text;
+  text.Format(count == 1 ? "%d robot" : "%d robots", count);
+  return text;
 }
 
 // Shows the wait cursor while it lives.
@@ -120,9 +125,13 @@ int COptionsDlg::AskOverwrite(const CString& name, const char* rest) {
                         MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
-void COptionsDlg::ReportFailures(const CString& failed, const CString& notRobots) {
-  if (!failed.IsEmpty()) ShowMessageBox(m_hWnd, kCopyFailed + failed, AfxGetAppName(), MB_OK);
-  if (!notRobots.IsEmpty()) ShowMessageBox(m_hWnd, kNotRobots + notRobots, AfxGetAppName(), MB_OK);
+void COptionsDlg::Report(const CString& done, const CopyReport& report) {
+  CString text = done;
+  if (!report.failed.IsEmpty()) text += "\n\n" + (kCopyFailed + report.failed);
+  if (!report.notRobots.IsEmpty()) text += "\n\n" + (kNotRobots + report.notRobots);
+  if (!report.clashes.IsEmpty()) text += "\n\n" + (kClashes + report.clashes);
+  text.TrimRight("\n");
+  ShowMessageBox(m_hWnd, text, AfxGetAppName(), MB_OK);
 }
 
 void COptionsDlg::OnExport() {
@@ -139,30 +148,73 @@ void COptionsDlg::OnImport() {
 
 int COptionsDlg::ExportTo(CString folder) {
   if (folder.Right(1) == "\\") folder = folder.Left(folder.GetLength() - 1);
-  CString failed;
-  int copied = CopyRobots(GetRobotFolder() + "\\", "*.txt", folder + "\\", ".robo", kExistsInOutput, failed, nullptr);
-  ReportFailures(failed, CString());
-  return copied;
+  CopyReport report;
+  CopyRobots(GetRobotFolder() + "\\", "*.txt", folder + "\\", ".robo", kExistsInOutput, false, report);
+  // Under Wine the folder browser may take another folder than the one typed: the user is told
+  // which one it was.
+  Report(RobotCount(report.copied) + " exported to " + folder, report);
+  return report.copied;
 }
 
 int COptionsDlg::ImportFrom(CString folder) {
   if (folder.Right(1) != "\\") folder += "\\";
   CString robots = GetRobotFolder();
   CreateFolderPath(robots);
-  CString failed, notRobots;
-  int copied = CopyRobots(folder, "*.robo", robots + "\\", ".txt", kExists, failed, &notRobots);
+  CopyReport report;
+  CopyRobots(folder, "*.robo", robots + "\\", ".txt", kExists, true, report);
   // The list shows what the robot folder holds, also after a Cancel at a later question.
-  if (copied > 0 && owner_) owner_->LoadRobotList();
-  ReportFailures(failed, notRobots);
-  return copied;
+  if (report.copied > 0 && owner_) owner_->LoadRobotList();
+  Report(RobotCount(report.copied) + " imported", report);
+  return report.copied;
 }
 
-int COptionsDlg::CopyRobots(const CString& from, const char* pattern, const CString& to, const char* extension,
-                            const char* question, CString& failed, CString* notRobots) {
+CString COptionsDlg::KeyClashes(const CRobot& robot, const std::vector<KeyHolder>& holders) {
+  UINT modifiers = 0, vk = 0;
+  const ATOM start = CQuorvexDlg::ParseHotkeyText(robot.StartKey, modifiers, vk);
+  const ATOM end = CQuorvexDlg::ParseHotkeyText(robot.EndKey, modifiers, vk);
+  CString lines, line;
+  // The clashes the robot list reports: a start key that is another's start or end key, an end
+  // key that is another's start key (end keys may be shared).
+  for (const KeyHolder& other : holders) {
+    if (other.name.CompareNoCase(robot.Name) == 0) continue;  // the robot it replaces
+    if (start && start == other.start) {
+      line.Format("Robot \"%s\": start key %s is the start key of robot \"%s\".\n", robot.Name.GetString(),
+                  robot.StartKey.GetString(), other.name.GetString());
+      lines += line;
+    }
+    if (start && start == other.end) {
+      line.Format("Robot \"%s\": start key %s is the end key of robot \"%s\".\n", robot.Name.GetString(),
+                  robot.StartKey.GetString(), other.name.GetString());
+      lines += line;
+    }
+    if (end && end == other.start) {
+      line.Format("Robot \"%s\": end key %s is the start key of robot \"%s\".\n", robot.Name.GetString(),
+                  robot.EndKey.GetString(), other.name.GetString());
+      lines += line;
+    }
+  }
+  return lines;
+}
+
+void COptionsDlg::CopyRobots(const CString& from, const char* pattern, const CString& to, const char* extension,
+                             const char* question, bool importing, CopyReport& report) {
+  std::vector<KeyHolder> holders;
+  auto hold = [&holders](const CRobot& robot) {
+    KeyHolder holder;
+    UINT modifiers = 0, vk = 0;
+    holder.name = robot.Name;
+    holder.start = CQuorvexDlg::ParseHotkeyText(robot.StartKey, modifiers, vk);
+    holder.end = CQuorvexDlg::ParseHotkeyText(robot.EndKey, modifiers, vk);
+    holders.push_back(holder);
+  };
+  if (importing && owner_) {
+    for (const CRobot& robot : owner_->GetRobots())
+      if (robot.Enable) hold(robot);
+  }
+  const CString toFolder = to.Left(to.GetLength() - 1);
   WIN32_FIND_DATAA found;
   HANDLE find = ::FindFirstFileA(from + pattern, &found);
-  if (find == INVALID_HANDLE_VALUE) return 0;
-  int copied = 0;
+  if (find == INVALID_HANDLE_VALUE) return;
   do {
     CString source = from + found.cFileName;
     if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0 || IsDirectoryPath(source))
@@ -172,28 +224,55 @@ int COptionsDlg::CopyRobots(const CString& from, const char* pattern, const CStr
     // A name no robot can have would be written and then lost (or not found again): such a file
     // is listed, under its file name, with the copies that failed.
     if (CheckRobotName(name, GetRobotFolder()) != RobotNameProblem::kNone || target.GetLength() > kMaxRobotPath) {
-      failed += CString(found.cFileName) + "\n";
+      report.failed += CString(found.cFileName) + "\n";
       continue;
     }
-    if (notRobots && !ReadsAsRobot(source)) {
-      *notRobots += CString(found.cFileName) + "\n";
-      continue;
+    // The same reader and the same test as the robot list: what the list would load comes in.
+    CRobot robot;
+    if (importing) {
+      robot.LoadFromFile(source, FALSE);
+      if (robot.FileError) {
+        report.notRobots += CString(found.cFileName) + ": " + SystemErrorText(robot.FileError) + "\n";
+        continue;
+      }
+      robot.Name = name;
     }
     // Only a target that is there is asked about: a path that cannot be opened for another
     // reason is no robot to overwrite.
-    if (::GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES) {
+    const bool replacing = ::GetFileAttributesA(target) != INVALID_FILE_ATTRIBUTES;
+    if (replacing) {
       int answer = AskOverwrite(name, question);
       if (answer == IDCANCEL) break;
       if (answer != IDYES) continue;
     }
-    if (::CopyFileA(source, target, FALSE)) {
-      ++copied;
+    // A ticked robot whose keys a ticked robot here has would take them at the next start (the
+    // first in the folder wins): it comes in unticked, and the user is told.
+    CString clashes = importing && robot.Enable ? KeyClashes(robot, holders) : CString();
+    BOOL copied = FALSE;
+    if (clashes.IsEmpty()) {
+      copied = CopyFileSafely(source, toFolder, target);
     } else {
-      failed += name + "\n";
+      CStringArray lines;
+      DWORD error = 0;
+      if (ReadRobotFileLines(source, lines, &error)) {
+        // The reader takes the sixth line for the tick, whatever it holds.
+        if (lines.GetSize() > 5) lines[5] = "Enable=0";
+        RobotFileWriter file(toFolder, target);
+        for (const CString& line : lines) file.Line(line);
+        copied = file.Commit();
+        error = file.Error();
+      }
+      if (!copied) ::SetLastError(error);
+    }
+    if (copied) {
+      ++report.copied;
+      report.clashes += clashes;
+      if (importing && clashes.IsEmpty() && robot.Enable) hold(robot);
+    } else {
+      report.failed += name + ": " + RobotFileErrorText(::GetLastError()) + (replacing ? kKeptAsItWas : "") + "\n";
     }
   } while (::FindNextFileA(find, &found));
   ::FindClose(find);
-  return copied;
 }
 
 void COptionsDlg::OnStart() {

@@ -2,7 +2,10 @@
 // <name>.robo) and brings them back, and offers a shortcut to adding a robot.
 #pragma once
 
+#include <vector>
+
 #include "framework/ui.h"
+#include "robot/robot.h"
 
 class CQuorvexDlg;
 
@@ -25,7 +28,8 @@ public:
   using ChooseFolder = BOOL (*)(CWnd* owner, CString& folder);
   static ChooseFolder s_ChooseFolder;
 
-  // The two directions on a given folder; each returns the number of robots copied.
+  // The two directions on a given folder; each returns the number of robots copied and ends
+  // with a box that says so.
   int ExportTo(CString folder);
   int ImportFrom(CString folder);
 
@@ -39,17 +43,34 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // What one export or import did, for the box that ends it.
+  struct CopyReport {
+    int copied = 0;
+    CString failed;     // "name: reason" a line: copies that failed, names no robot can have
+    CString notRobots;  // "file: reason" a line: files the robot list would not load
+    CString clashes;    // one line per hotkey of an imported robot that a robot there has
+  };
+  // The robots whose hotkeys are registered, and those imported so far: an imported robot must
+  // not take a key from them.
+  struct KeyHolder {
+    CString name;
+    ATOM start = 0, end = 0;
+  };
+
   // Yes, No or Cancel for an existing target; the question ends with `rest`.
   int AskOverwrite(const CString& name, const char* rest);
   // Copies every file of `from` matching the pattern (folders left out) to `to` under its name
-  // with the other extension, asking before it overwrites; Cancel ends the copying. The names
-  // whose copies failed, and the file names of those that cannot name a robot, are added to
-  // `failed`, one a line. With `notRobots`, a file that does not read as a robot is not copied
-  // and its file name is added there. Returns the number copied.
-  int CopyRobots(const CString& from, const char* pattern, const CString& to, const char* extension,
-                 const char* question, CString& failed, CString* notRobots);
-  // Lists the robots whose copies failed, and the files that are not robots, one a line.
-  void ReportFailures(const CString& failed, const CString& notRobots);
+  // with the other extension, asking before it overwrites; Cancel ends the copying. A copy is
+  // written beside its target and put in its place only once it is whole, so a failed copy
+  // keeps the file that was there. With `importing`, only files that the robot list would load
+  // are copied, and a ticked robot whose hotkeys belong to a ticked robot already there comes in
+  // unticked.
+  void CopyRobots(const CString& from, const char* pattern, const CString& to, const char* extension,
+                  const char* question, bool importing, CopyReport& report);
+  // The lines on the keys of `robot` that one of `holders` has; "" when none.
+  static CString KeyClashes(const CRobot& robot, const std::vector<KeyHolder>& holders);
+  // Ends an export or import with one box: what was done, then what was not and why.
+  void Report(const CString& done, const CopyReport& report);
 
   CQuorvexDlg* owner_;
 };

@@ -9,6 +9,7 @@
 #include "app/constants.h"
 #include "app/optionsdlg.h"
 #include "app/quorvexapp.h"
+#include "app/robotlistcache.h"
 #include "res/resource.h"
 #include "app/robotuploaddlg.h"
 #include "robot/datafolder.h"
@@ -209,11 +210,17 @@ void CQuorvexDlg::LoadRobotList() {
   m_LoadingList = TRUE;
   // The list is drawn once, when it is full.
   m_RobotList.SendMessage(WM_SETREDRAW, FALSE, 0);
+  CRobotListCache cache(GetDataFolder() + "\\robotlist.cache");
+  cache.Load();
   do {
     if (!IsRobotFile(found)) continue;
     CString path = folder + "\\" + found.cFileName;
     CRobot robot;
-    if (!robot.LoadFromFile(path) && robot.FileError) {
+    if (cache.Take(found, robot)) {
+      // Unchanged since the last start: its keys and tick as they were read then.
+    } else if (robot.LoadFromFile(path)) {
+      cache.Note(found, robot);
+    } else if (robot.FileError) {
       // Listed under its file name, unticked and without keys: what it holds is not known.
       CString line;
       line.Format(AppText(IDS_LIST_UNREADABLE_FILE), path.GetString(), FailureReason(path, robot.FileError).GetString());
@@ -243,6 +250,7 @@ void CQuorvexDlg::LoadRobotList() {
     if (row >= 0 && added.Enable) SetItemChecked(row, TRUE);
   } while (FindNextFileA(find, &found));
   FindClose(find);
+  cache.Save();
   m_LoadingList = FALSE;
   m_RobotList.SendMessage(WM_SETREDRAW, TRUE, 0);
   m_RobotList.Invalidate();

@@ -29,6 +29,12 @@ bool IsScriptHeader(const CString& line) {
   return line.GetLength() == lstrlenA("[Script]") && line.CompareNoCase("[Script]") == 0;
 }
 
+// The first line of a robot file; blanks around it and the letter case do not matter.
+bool IsGeneralHeader(CString line) {
+  line.Trim(" \t");
+  return line.CompareNoCase("[General]") == 0;
+}
+
 bool StartsWithKey(const CString& line, const char* key) { return line.Left(lstrlenA(key)).CompareNoCase(key) == 0; }
 
 }  // namespace
@@ -118,8 +124,8 @@ int CRobot::LoadFromFile(const CString& path, BOOL reportErrors) {
     return 0;
   }
   int loaded = Load([&reader](CString& line) { return reader.Next(line); }, path, reportErrors);
-  FileError = reader.Error();
   if (!reader.Failed()) return loaded;
+  FileError = reader.Error();
   FileReadsBack = FileIsCurrent = FileReadsWhole = FALSE;
   return 0;
 }
@@ -166,6 +172,17 @@ int CRobot::Load(NextLine nextLine, const CString& path, BOOL reportErrors) {
       return ValueOf(line, key);
     };
     next();  // "[General]"
+    // Any other first line (an empty file, a text of another program) would be listed with junk
+    // for its keys: no robot file.
+    if (!IsGeneralHeader(line)) {
+      FileError = head.GetSize() == 0 ? kRobotFileIsEmpty : kRobotFileNoHeader;
+      StartKey.Empty();
+      EndKey.Empty();
+      Description.Empty();
+      TriggerRobot.Empty();
+      Enable = 0;
+      return 0;
+    }
     next();  // the name line: the file name identifies the robot, whatever this line says
     value("Name=");
     next();

@@ -26,7 +26,9 @@ public:
   // The same for a record read from its file, written back from what was read: the file is
   // replaced only while it is still the file that was read (FileStamp), else it is left alone.
   BOOL RewriteFile(const CString& folder) const;
-  // Reads a robot file; 1 on success, 0 when it cannot be opened or a window record is malformed.
+  // Reads a robot file; 1 on success, 0 when it cannot be opened or read, is no robot file (an
+  // empty file, a first line other than "[General]", UTF-16 text: FileError says which), or a
+  // window record is malformed.
   // A malformed record is shown in a message box unless `reportErrors` is FALSE (a file that was
   // reported once when the list was loaded is not reported again).
   // A file too large to be held is not loaded either (0, and the record holds only its name).

@@ -10,7 +10,30 @@ namespace {
 
 constexpr size_t kBlock = 65536;
 
+// The texts of the program's own reasons; "" for a code of the system.
+CString OwnErrorText(DWORD error) {
+  switch (error) {
+    case kRobotFileIsUtf16:
+      return "It is saved as Unicode (UTF-16) text; a robot file is ANSI text. Save it again as ANSI.";
+    case kRobotFileIsEmpty:
+      return "The file is empty.";
+    case kRobotFileNoHeader:
+      return "Its first line is not [General], so it is not a robot file.";
+    default:
+      return CString();
+  }
+}
+
+// ASCII text in UTF-16 has a zero byte beside every character.
+bool LooksLikeUtf16(const std::string& start) {
+  if (start.size() < 2) return false;
+  if (start.compare(0, 2, "\xFF\xFE") == 0 || start.compare(0, 2, "\xFE\xFF") == 0) return true;
+  return (start[0] == '\0') != (start[1] == '\0');
+}
+
 }  // namespace
+
+WriteFileCall g_WriteFileCall = &WriteFile;
 
 RobotFileReader::RobotFileReader(const char* path) {
   // The name is tested before the file is opened: opening a device can already wait on it.
@@ -63,6 +86,12 @@ BOOL RobotFileReader::Fill() {
   if (!started_) {
     started_ = TRUE;
     if (buffer_.compare(0, 3, "\xEF\xBB\xBF") == 0) at_ = 3;
+    if (LooksLikeUtf16(buffer_)) {
+      failed_ = TRUE;
+      error_ = kRobotFileIsUtf16;
+      buffer_.clear();
+      return FALSE;
+    }
   }
   if (read == 0) end_ = TRUE;
   return read != 0;
@@ -74,7 +103,7 @@ BOOL RobotFileReader::Next(CString& line) {
     size_t end = buffer_.find('\n', searched);
     if (end != std::string::npos) {
       size_t next = end + 1;
-      if (end > at_ && buffer_[end - 1] == '\r') --end;
+      while (end > at_ && buffer_[end - 1] == '\r') --end;
       line = CString(buffer_.data() + at_, static_cast<int>(end - at_));
       at_ = next;
       return TRUE;
@@ -83,7 +112,9 @@ BOOL RobotFileReader::Next(CString& line) {
     if (!Fill()) break;
   }
   if (failed_ || at_ >= buffer_.size()) return FALSE;
-  line = CString(buffer_.data() + at_, static_cast<int>(buffer_.size() - at_));
+  size_t end = buffer_.size();
+  while (end > at_ && buffer_[end - 1] == '\r') --end;
+  line = CString(buffer_.data() + at_, static_cast<int>(end - at_));
   at_ = buffer_.size();
   return TRUE;
 }
@@ -98,6 +129,8 @@ BOOL ReadRobotFileLines(const char* path, CStringArray& lines, DWORD* error) {
 }
 
 CString SystemErrorText(DWORD error) {
+  CString own = OwnErrorText(error);
+  if (!own.IsEmpty()) return own;
   char* text = nullptr;
   DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                 nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
@@ -172,12 +205,18 @@ void RobotFileWriter::Line(const CString& line) {
   if (buffer_.size() >= kBlock) Flush();
 }
 
+void RobotFileWriter::Bytes(const char* data, size_t size) {
+  if (!ok_) return;
+  buffer_.append(data, size);
+  if (buffer_.size() >= kBlock) Flush();
+}
+
 void RobotFileWriter::Flush() {
   size_t done = 0;
   while (ok_ && done < buffer_.size()) {
     DWORD part = buffer_.size() - done > 0x100000 ? 0x100000 : static_cast<DWORD>(buffer_.size() - done);
     DWORD written = 0;
-    if (!WriteFile(file_, buffer_.data() + done, part, &written, nullptr)) {
+    if (!g_WriteFileCall(file_, buffer_.data() + done, part, &written, nullptr)) {
       Fail(GetLastError());
     } else if (written != part) {
       // A full disk can take part of a write and report success, with no error set.
@@ -232,9 +271,34 @@ BOOL RobotFileWriter::Commit() {
   return TRUE;
 }
 
+BOOL CopyFileSafely(const CString& source, const CString& folder, const CString& target) {
+  HANDLE in = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (in == INVALID_HANDLE_VALUE) return FALSE;
+  BOOL copied = FALSE;
+  DWORD error = 0;
+  {
+    RobotFileWriter out(folder, target);
+    std::string block(kBlock, '\0');
+    DWORD read = 0;
+    BOOL readOk = TRUE;
+    while ((readOk = ReadFile(in, &block[0], static_cast<DWORD>(block.size()), &read, nullptr)) && read)
+      out.Bytes(block.data(), read);
+    if (!readOk) error = GetLastError();
+    if (readOk) copied = out.Commit();
+    if (readOk && !copied) error = out.Error();
+  }
+  CloseHandle(in);
+  // Set once the writer has removed its temporary file, which would set an error of its own.
+  if (!copied) SetLastError(error ? error : ERROR_READ_FAULT);
+  return copied;
+}
+
 CString RobotFileErrorText(DWORD error) {
   if (error == ERROR_FILE_READ_ONLY) return "The file is read-only.";
   if (error == ERROR_SHARING_VIOLATION) return "Another program is writing the file or changed it since it was read.";
+  CString own = OwnErrorText(error);
+  if (!own.IsEmpty()) return own;
   char* buffer = nullptr;
   DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                            nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);

@@ -17,10 +17,12 @@ struct RobotFileStamp {
 };
 
 // Gives a robot file's lines one at a time, read in blocks: a large file is held only as the
-// lines its reader keeps, never also whole. Each line ends at LF, and one CR before the LF is
-// dropped; a last line without a line end counts too. A UTF-8 byte-order mark at the start is
-// skipped (an editor may add one; the text is ANSI otherwise). Only a disk file is read: a device
-// name (COM1.txt, AUX.txt...) would open the device, whose reading may never end.
+// lines its reader keeps, never also whole. Each line ends at LF, and the CRs at its end are
+// dropped (a file converted twice ends its lines with CR CR LF; a CR is never the end of what a
+// line says); a last line without a line end counts too. A UTF-8 byte-order mark at the start is skipped (an editor may add one; the text
+// is ANSI otherwise). A file in UTF-16 (its byte-order mark, or a zero byte among the first two)
+// is not read: its lines would be junk (Error() is kRobotFileIsUtf16). Only a disk file is read:
+// a device name (COM1.txt, AUX.txt...) would open the device, whose reading may never end.
 class RobotFileReader {
 public:
   explicit RobotFileReader(const char* path);
@@ -50,6 +52,12 @@ private:
   DWORD error_ = 0;
 };
 
+// Why a file is no robot file, in the error codes' range that the system leaves to programs;
+// SystemErrorText and RobotFileErrorText say them.
+constexpr DWORD kRobotFileIsUtf16 = 0x20000101;   // saved as Unicode (UTF-16) text
+constexpr DWORD kRobotFileIsEmpty = 0x20000102;   // no line at all
+constexpr DWORD kRobotFileNoHeader = 0x20000103;  // its first line is not "[General]"
+
 // Reads the file's lines as RobotFileReader gives them. FALSE when the file cannot be read, with
 // the system's error code in `error` when one is given.
 BOOL ReadRobotFileLines(const char* path, CStringArray& lines, DWORD* error = nullptr);
@@ -73,6 +81,8 @@ public:
   RobotFileWriter& operator=(const RobotFileWriter&) = delete;
 
   void Line(const CString& line);
+  // Bytes as they are (a copy of another file).
+  void Bytes(const char* data, size_t size);
   // The target is replaced only while it is still the file that was read: same size and
   // last-write time, and no other program has it open for writing.
   void ReplaceOnlyIf(const RobotFileStamp& read) {
@@ -100,6 +110,15 @@ private:
   RobotFileStamp expected_;
   BOOL checkTarget_ = FALSE;
 };
+
+// Copies a file byte for byte through a RobotFileWriter: `target` (in `folder`) is replaced only
+// once the copy is wholly on disk. FALSE with the reason as the last error.
+BOOL CopyFileSafely(const CString& source, const CString& folder, const CString& target);
+
+// The write call of the writer: the system's WriteFile. Tests put a disk that fills up in its
+// place.
+using WriteFileCall = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+extern WriteFileCall g_WriteFileCall;
 
 // The reason for a failed robot-file write as one line, for a message box.
 CString RobotFileErrorText(DWORD error);

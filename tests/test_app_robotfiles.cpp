@@ -363,35 +363,41 @@ HWND OpenOptions(const PindrelProcess& app) {
 
 }  // namespace
 
-// Import copies the exported robots of the folder the user picks and names the files that do not
-// read as robots (an empty file, random bytes) without copying them.
-TEST(AppRobotFiles, ImportNamesTheFilesThatAreNotRobotsAndCopiesTheOthers) {
-  RobotFolder folder;
-  // A folder of the host, reached in the folder browser through its "/" item.
-  const std::string name = "pdlimport" + std::to_string(GetCurrentProcessId());
-  const std::string from = WinePath("/tmp/" + name);
-  RemoveTree(from);
-  ASSERT_TRUE(CreateDirectoryA(from.c_str(), nullptr)) << from;
-  const RobotFixture good("Good", "Ctrl + Alt + G", "Ctrl + Alt + H", 1, 0, 1, {"WAIT(10)"});
-  WriteFileBytes(from + "\\Good.robo", RobotFileText(good));
-  WriteFileBytes(from + "\\Empty.robo", "");
-  std::string junk;
-  for (unsigned seed = 7; junk.size() < 300;) junk += static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
-  WriteFileBytes(from + "\\Junk.robo", junk);
+namespace {
 
-  PindrelProcess app;
-  ASSERT_TRUE(app.Start());
-  ASSERT_TRUE(app.WaitForMainWindow());
-  ASSERT_TRUE(BringToFront(app.main()));
+// A fresh folder of the host under /tmp, reached in the folder browser through its "/" item;
+// removed again when this goes.
+class HostFolder {
+public:
+  explicit HostFolder(const char* tag) : name_(tag + std::to_string(GetCurrentProcessId())), path_(WinePath("/tmp/" + name_)) {
+    RemoveTree(path_);
+    CreateDirectoryA(path_.c_str(), nullptr);
+  }
+  ~HostFolder() { RemoveTree(path_); }
+  HostFolder(const HostFolder&) = delete;
+  HostFolder& operator=(const HostFolder&) = delete;
+  const std::string& name() const { return name_; }
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& file) const { return path_ + "\\" + file; }
+
+private:
+  std::string name_, path_;
+};
+
+// Options... > Export or Import (the button's id), then the host folder picked in the folder
+// browser by typing as a person does; gives the box that ends the copying, answered.
+std::string CopyThroughOptions(const PindrelProcess& app, int button, const HostFolder& folder) {
+  if (!BringToFront(app.main())) return "(main window not in front)";
   PumpFor(300);
   HWND options = OpenOptions(app);
-  ASSERT_NE(options, nullptr) << "no Options dialog";
+  if (!options) return "(no Options dialog)";
   PumpFor(300);
-  XClickAt(CentreOf(GetDlgItem(options, 1112)));  // Import
+  XClickAt(CentreOf(GetDlgItem(options, button)));
   HWND browser = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (browser = app.FindWindowOfProcess("#32770", "Browse for Folder")) != nullptr; }, 10000));
+  if (!PumpUntil([&] { return (browser = app.FindWindowOfProcess("#32770", "Browse for Folder")) != nullptr; }, 10000))
+    return "(no folder browser)";
   HWND tree = ChildOfClass(browser, "SysTreeView32"), chosen = ChildOfClass(browser, "Edit");
-  ASSERT_TRUE(tree && chosen);
+  if (!tree || !chosen) return "(no tree in the folder browser)";
   PumpFor(500);
   // Into the tree below its items (a click on the chosen item would rename it), then down to the
   // folder by typing the names: "/", "tmp", the folder's own.
@@ -399,27 +405,185 @@ TEST(AppRobotFiles, ImportNamesTheFilesThatAreNotRobotsAndCopiesTheOthers) {
   GetWindowRect(tree, &box);
   XClickAt({box.right - 30, box.bottom - 30});
   PumpFor(300);
-  for (const std::string& step : {std::string("/"), std::string("tmp"), name}) {
+  for (const std::string& step : {std::string("/"), std::string("tmp"), folder.name()}) {
     Xdo("type --delay 50 '" + step + "'");
-    ASSERT_TRUE(PumpUntil([&] { return TextOf(chosen) == step; }, 10000)) << step << ": " << TextOf(chosen);
-    if (step != name) Xdo("key Right");
+    if (!PumpUntil([&] { return TextOf(chosen) == step; }, 10000)) return "(folder browser at " + TextOf(chosen) + ")";
+    if (step != folder.name()) Xdo("key Right");
     PumpFor(500);
   }
   Xdo("key Return");
-
   HWND said = app.WaitForMessageBox(10000);
-  ASSERT_NE(said, nullptr) << "the files that are no robots are not named; imported: "
-                           << FilesIn(folder.path(), "*").size();
-  const std::string text = PindrelProcess::BoxText(said);
-  EXPECT_EQ(text.rfind("These files are not Vantorel Pindrel robots and were not imported:\n", 0), 0u) << text;
-  for (const char* file : {"\nEmpty.robo\n", "\nJunk.robo\n"}) EXPECT_NE(text.find(file), std::string::npos) << text;
-  EXPECT_EQ(text.find("Good"), std::string::npos) << text;
-  PostMessageA(said, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(said); }, 5000));
-  EXPECT_EQ(FilesIn(folder.path(), "*"), std::vector<std::string>{folder.File("Good")});
-  EXPECT_EQ(ReadFileBytes(folder.File("Good")), RobotFileText(good));
-  EXPECT_TRUE(PumpUntil([&] { return app.ListRows() == std::vector<std::string>{"x Good | Ctrl + Alt + G | Ctrl + Alt + H"}; }, 5000));
+  std::string text = said ? PindrelProcess::BoxText(said) : "(no box)";
+  if (said) {
+    PostMessageA(said, WM_COMMAND, IDOK, 0);
+    PumpUntil([&] { return !IsWindow(said); }, 5000);
+  }
   PostMessageA(options, WM_COMMAND, IDOK, 0);
+  PumpUntil([&] { return !IsWindow(options); }, 5000);
+  return text;
+}
+const int kExport = 1111, kImport = 1112;
+
+// A robot file as a person writes it by hand: only the lines that matter to them.
+const char kShortRobot[] =
+    "[General]\r\nName=Short\r\nStartKey=Ctrl + Alt + S\r\nEndKey=Ctrl + Alt + T\r\nEnable=1\r\n[Script]\r\nWAIT(10)\r\n";
+
+}  // namespace
+
+// Import takes every file that the robot list would load, a short one written by hand too, and
+// names the others (an empty file, random bytes) with the reason, without copying them; one box
+// says what was done.
+TEST(AppRobotFiles, ImportTakesWhatTheListLoadsAndNamesTheRestWithTheReason) {
+  RobotFolder folder;
+  HostFolder from("pdlimport");
+  const RobotFixture good("Good", "Ctrl + Alt + G", "Ctrl + Alt + H", 1, 0, 1, {"WAIT(10)"});
+  WriteFileBytes(from.File("Good.robo"), RobotFileText(good));
+  WriteFileBytes(from.File("Short.robo"), kShortRobot);
+  WriteFileBytes(from.File("Empty.robo"), "");
+  std::string junk;
+  for (unsigned seed = 7; junk.size() < 300;) junk += static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  WriteFileBytes(from.File("Junk.robo"), junk);
+
+  PindrelProcess app;
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  const std::string text = CopyThroughOptions(app, kImport, from);
+  EXPECT_EQ(text.rfind("2 robots imported\n\nThese files are not Vantorel Pindrel robots and were not imported:\n", 0), 0u)
+      << text;
+  for (const char* file : {"\nEmpty.robo: The file is empty.", "\nJunk.robo: "})
+    EXPECT_NE(text.find(file), std::string::npos) << text;
+  EXPECT_EQ(text.find("Good"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Short"), std::string::npos) << text;
+  EXPECT_EQ(FilesIn(folder.path(), "*"), (std::vector<std::string>{folder.File("Good"), folder.File("Short")}));
+  EXPECT_EQ(ReadFileBytes(folder.File("Good")), RobotFileText(good));
+  EXPECT_EQ(ReadFileBytes(folder.File("Short")), kShortRobot);
+  std::vector<std::string> rows = app.ListRows();
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"- Short | Ctrl + Alt + S | Ctrl + Alt + T",
+                                            "x Good | Ctrl + Alt + G | Ctrl + Alt + H"}));
   app.Kill();
-  RemoveTree(from);
+}
+
+// Export and import end with one line that says how many robots went where: under Wine the
+// folder browser may take another folder than the one typed.
+TEST(AppRobotFiles, ExportAndImportSayHowManyRobotsWentWhere) {
+  RobotFolder folder;
+  HostFolder out("pdlexport");
+  folder.Write({"One", "Ctrl + Alt + O", "None", 0, 0, 1, {"WAIT(10)"}});
+  folder.Write({"Two", "None", "None", 0, 0, 1, {"WAIT(10)"}});
+  PindrelProcess app;
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  EXPECT_EQ(CopyThroughOptions(app, kExport, out), "2 robots exported to " + out.path());
+  EXPECT_EQ(FilesIn(out.path(), "*"), (std::vector<std::string>{out.File("One.robo"), out.File("Two.robo")}));
+  folder.Clear();
+  DeleteFileA(out.File("Two.robo").c_str());
+  EXPECT_EQ(CopyThroughOptions(app, kImport, out), "1 robot imported");
+  EXPECT_EQ(app.ListRows(), std::vector<std::string>{"- One | Ctrl + Alt + O | None"});
+  app.Kill();
+}
+
+// An imported robot whose start key a ticked robot already has comes in unticked and the clash is
+// named: the robot the user had keeps its key, also at the next start.
+TEST(AppRobotFiles, AnImportedRobotTakesNoHotkeyFromARobotAlreadyThere) {
+  RobotFolder folder;
+  HostFolder from("pdlclash");
+  const RobotFixture good("Good", "Ctrl + Alt + G", "Ctrl + Alt + H", 1, 0, 1, {"WAIT(10)"});
+  const RobotFixture arrived("Arrived", "Ctrl + Alt + G", "Ctrl + Alt + N", 1, 0, 1, {"WAIT(20)"});
+  folder.Write(good);
+  WriteFileBytes(from.File("Arrived.robo"), RobotFileText(arrived));
+  const std::vector<std::string> rows = {"- Arrived | Ctrl + Alt + G | Ctrl + Alt + N",
+                                         "x Good | Ctrl + Alt + G | Ctrl + Alt + H"};
+  auto sortedRows = [](const PindrelProcess& app) {
+    std::vector<std::string> listed = app.ListRows();
+    std::sort(listed.begin(), listed.end());
+    return listed;
+  };
+  {
+    PindrelProcess app;
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.WaitForMainWindow());
+    EXPECT_EQ(CopyThroughOptions(app, kImport, from),
+              "1 robot imported\n\nThese imported robots are unticked, so that the robots you already have keep their "
+              "hotkeys. Please choose other hotkeys for them before you tick them:\n"
+              "Robot \"Arrived\": start key Ctrl + Alt + G is the start key of robot \"Good\".");
+    EXPECT_EQ(sortedRows(app), rows);
+    EXPECT_EQ(BoxOf(app, 1000), "(no box)");
+    app.Kill();
+  }
+  RobotFixture unticked = arrived;
+  unticked.enable = 0;
+  EXPECT_EQ(ReadFileBytes(folder.File("Arrived")), RobotFileText(unticked));
+  // The next start: no robot has lost a key.
+  PindrelProcess again;
+  ASSERT_TRUE(again.Start());
+  ASSERT_TRUE(again.WaitForMainWindow());
+  EXPECT_EQ(BoxOf(again, 2000), "(no box)");
+  EXPECT_EQ(sortedRows(again), rows);
+  again.Kill();
+}
+
+// A robot file saved as Unicode is named in the start-up note of files that cannot be read, and
+// listed without keys; stray CRs at the line ends (CR CR LF) are no part of the keys.
+TEST(AppRobotFiles, UnicodeRobotFilesAreNamedAndStrayCarriageReturnsIgnored) {
+  RobotFolder folder;
+  const RobotFixture wide("Wide", "Ctrl + Alt + W", "Ctrl + Alt + X", 1, 0, 1, {"WAIT(10)"});
+  std::string utf16;
+  for (char c : RobotFileText(wide)) utf16 += std::string{c, '\0'};
+  WriteFileBytes(folder.File("Wide"), "\xFF\xFE" + utf16);
+  WriteFileBytes(folder.File("Bare"), utf16);
+  std::string doubled;
+  for (char c : RobotFileText({"Crs", "Ctrl + Alt + K", "Ctrl + Alt + L", 1, 0, 1, {"WAIT(10)"}}))
+    doubled += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  WriteFileBytes(folder.File("Crs"), doubled);
+
+  PindrelProcess app;
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  const std::string reason = "It is saved as Unicode (UTF-16) text; a robot file is ANSI text. Save it again as ANSI.";
+  const std::string note = Answer(app);
+  EXPECT_EQ(note.rfind(kListUnreadable, 0), 0u) << note;
+  for (const char* name : {"Wide", "Bare"}) EXPECT_NE(note.find(folder.File(name) + reason), std::string::npos) << note;
+  EXPECT_EQ(BoxOf(app, 1000), "(no box)");
+  std::vector<std::string> rows = app.ListRows();
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{"- Bare |  | ", "- Wide |  | ", "x Crs | Ctrl + Alt + K | Ctrl + Alt + L"}));
+  app.Kill();
+}
+
+// A start takes the keys and ticks of robot files that have not changed since the last start
+// from what it noted then; a file changed since, even to the same size, is read again, and a
+// robot listed from the note keeps its actions when it is ticked.
+TEST(AppRobotFiles, AStartShowsWhatEachRobotFileHoldsNow) {
+  RobotFolder folder;
+  const RobotFixture changed("Changed", "Ctrl + Alt + A", "None", 1, 0, 1, {"WAIT(10)", "WAIT(20)"});
+  const RobotFixture same("Same", "Ctrl + Alt + S", "None", 1, 0, 1, {"WAIT(30)", "WAIT(40)"});
+  folder.Write(changed);
+  folder.Write(same);
+  Sleep(2500);  // files written in the last seconds are read at every start
+  for (int start = 0; start < 2; ++start) {
+    PindrelProcess app;
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(app.WaitForMainWindow());
+    EXPECT_EQ(app.ListRows(), (std::vector<std::string>{"x Changed | Ctrl + Alt + A | None", "x Same | Ctrl + Alt + S | None"}))
+        << start;
+    app.Kill();
+  }
+  RobotFixture now = changed;
+  now.startKey = "Ctrl + Alt + B";
+  now.enable = 0;
+  ASSERT_EQ(RobotFileText(now).size(), RobotFileText(changed).size());
+  folder.Write(now);
+
+  PindrelProcess app;
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  EXPECT_EQ(app.ListRows(), (std::vector<std::string>{"- Changed | Ctrl + Alt + B | None", "x Same | Ctrl + Alt + S | None"}));
+  ASSERT_TRUE(BringToFront(app.main()));
+  ClickAt(app.CheckBoxPoint(app.RowOf("Same")));
+  RobotFixture unticked = same;
+  unticked.enable = 0;
+  EXPECT_TRUE(PumpUntil([&] { return ReadFileBytes(folder.File("Same")) == RobotFileText(unticked); }, 5000))
+      << ReadFileBytes(folder.File("Same"));
+  app.Kill();
 }

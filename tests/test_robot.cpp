@@ -471,7 +471,8 @@ TEST(RobotFile, OddBytesInLinesSurviveALoadAndSave) {
       {"Ctrl-Z", "one\x1Atwo\r\n\x1A\r\nthree\r\n", {"one\x1Atwo", "\x1A", "three"}, ""},
       {"LF only", "a\nb\n", {"a", "b"}, "a\r\nb\r\n"},
       {"no last line end", "a\r\nb", {"a", "b"}, "a\r\nb\r\n"},
-      {"CR inside", "a\rb\r\r\nc\r\n", {"a\rb\r", "c"}, ""},
+      {"a last line ending in CR", "a\r\nb\r", {"a", "b"}, "a\r\nb\r\n"},
+      {"CR inside, CR CR LF", "a\rb\r\r\nc\r\n", {"a\rb", "c"}, "a\rb\r\nc\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -483,6 +484,34 @@ TEST(RobotFile, OddBytesInLinesSurviveALoadAndSave) {
     for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(r.ActionLines[i].str(), c.lines[i]) << i;
     ASSERT_TRUE(r.SaveToFile(folder.path().c_str()));
     EXPECT_EQ(ReadFileBytes(folder.File("Clicker.txt")), head + (c.rewritten.empty() ? c.script : c.rewritten));
+  }
+}
+
+// A file that is no robot file says why, and gives nothing of itself: the list would show junk.
+TEST(RobotFile, AFileThatIsNoRobotFileSaysWhy) {
+  std::string utf16;
+  for (char c : std::string(kSampleFile)) utf16 += std::string{c, '\0'};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    DWORD error;
+  } cases[] = {
+      {"UTF-16 with its mark", "\xFF\xFE" + utf16, kRobotFileIsUtf16},
+      {"UTF-16 without", utf16, kRobotFileIsUtf16},
+      {"big-endian UTF-16", "\xFE\xFF\0[", kRobotFileIsUtf16},
+      {"empty", "", kRobotFileIsEmpty},
+      {"only a UTF-8 mark", "\xEF\xBB\xBF", kRobotFileIsEmpty},
+      {"another program's text", "Name=Clicker\r\n" + std::string(kSampleFile), kRobotFileNoHeader},
+      {"fine, in other case and with blanks", " [general] \r\n" + std::string(kSampleFile).substr(11), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    WriteFileBytes(folder.File("Clicker.txt"), c.bytes);
+    CRobot r;
+    EXPECT_EQ(r.LoadFromFile(folder.File("Clicker.txt").c_str()), c.error ? 0 : 1);
+    EXPECT_EQ(r.FileError, c.error);
+    EXPECT_EQ(r.StartKey, c.error ? "" : "Ctrl + Shift + Alt + M");
   }
 }
 

@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "controls/textdispctrl.h"
 #include "robot/datafolder.h"
+#include "robot/robotfile.h"
 #include "robot/robotname.h"
 #include "tests/support/hotkey_probe.h"
 #include "tests/support/robot_folder.h"
@@ -333,12 +334,13 @@ class ExportImport : public ::testing::Test {
 protected:
   void SetUp() override {
     SetMessageBoxSink([this](HWND, const char* text, const char* caption, UINT type) {
-      questions.push_back(text);
       EXPECT_STREQ(caption, "Vantorel Pindrel");
-      if (std::string(text).rfind("These ", 0) == 0) {
-        EXPECT_EQ(type, static_cast<UINT>(MB_OK));
+      // The box that ends each export and import.
+      if (type == MB_OK) {
+        reports.push_back(text);
         return IDOK;
       }
+      questions.push_back(text);
       EXPECT_EQ(type, static_cast<UINT>(MB_YESNOCANCEL | MB_ICONQUESTION));
       int answer = answers.empty() ? IDNO : answers.front();
       if (!answers.empty()) answers.pop_front();
@@ -369,6 +371,7 @@ protected:
   RobotFolder folder;
   TempFolder out{"export"};
   std::vector<std::string> questions;
+  std::vector<std::string> reports;
   std::deque<int> answers;
   CQuorvexDlg dlg;
 };
@@ -384,6 +387,7 @@ TEST_F(ExportImport, ExportCopiesEveryRobotFileAndAsksOncePerExistingTarget) {
 
   EXPECT_EQ(options.ExportTo((out.path() + "\\").c_str()), 3);
   EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(reports, std::vector<std::string>{"3 robots exported to " + out.path()});
   for (const char* name : {"Alpha", "Beta", "Two.Dots"})
     EXPECT_EQ(ReadFileBytes(Robo(name)), ReadFileBytes(folder.File(name))) << name;
   EXPECT_FALSE(FileExists(Robo("Folder")));
@@ -420,14 +424,17 @@ TEST_F(ExportImport, ImportRefreshesTheListAndRegistersTheHotkeysOfTickedRobots)
   dlg.LoadRobotList();
   ASSERT_FALSE(KeyTaken("Ctrl + Shift + Alt + P"));
 
+  reports.clear();
   EXPECT_EQ(options.ImportFrom(out.path().c_str()), 2);
   EXPECT_EQ(ReadFileBytes(folder.File("Alpha")), alpha);
   EXPECT_TRUE(FileExists(folder.File("Two.Dots"))) << "only the last extension is replaced";
   EXPECT_FALSE(FileExists(folder.File("Sub")));
   // A file that does not read as a robot is named, not copied.
   EXPECT_FALSE(FileExists(folder.File("Broken")));
-  EXPECT_EQ(questions, std::vector<std::string>{"These files are not Vantorel Pindrel robots and were not imported:\n"
-                                                "Broken.robo\n"});
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(reports, std::vector<std::string>{"2 robots imported\n\n"
+                                              "These files are not Vantorel Pindrel robots and were not imported:\n"
+                                              "Broken.robo: Its first line is not [General], so it is not a robot file."});
   EXPECT_EQ(ListNames(), (std::vector<std::string>{"Alpha", "Two.Dots"}));
   EXPECT_TRUE(KeyTaken("Ctrl + Shift + Alt + P"));
   EXPECT_TRUE(KeyTaken("Ctrl + Shift + Alt + Q"));
@@ -458,15 +465,22 @@ TEST_F(ExportImport, ACancelledImportStillListsWhatWasCopiedAndFailuresAreNamed)
   folder.Clear();
   CreateDirectoryA((folder.path() + "\\B2.txt").c_str(), nullptr);
   answers = {IDYES};
+  reports.clear();
   EXPECT_EQ(options.ImportFrom(out.path().c_str()), 3);
-  EXPECT_EQ(questions, (std::vector<std::string>{ImportQuestion("B2"), "These robots could not be copied:\nB2\n"}));
+  EXPECT_EQ(questions, std::vector<std::string>{ImportQuestion("B2")});
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("3 robots imported\n\nThese robots could not be copied:\nB2: ", 0), 0u) << reports[0];
+  EXPECT_EQ(reports[0].substr(reports[0].size() - 43), " The file that was there is kept as it was.") << reports[0];
   questions.clear();
   CreateDirectoryA(out.File("Z9.robo").c_str(), nullptr);
   folder.Write({"Z9"});
   answers = {IDYES, IDYES, IDYES, IDYES};
   for (const char* name : {"A1", "C3", "D4"}) DeleteFileA(Robo(name).c_str());
+  reports.clear();
   EXPECT_EQ(options.ExportTo(out.path().c_str()), 3);
-  EXPECT_EQ(questions.back(), "These robots could not be copied:\nZ9\n");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].rfind("3 robots exported to " + out.path() + "\n\nThese robots could not be copied:\nZ9: ", 0), 0u)
+      << reports[0];
 }
 
 // A file whose name cannot name a robot (its robot file's path too long, an empty name) is
@@ -482,7 +496,9 @@ TEST_F(ExportImport, NamesNoRobotCanHaveAreListedNotCopied) {
   COptionsDlg options(&dlg);
   EXPECT_EQ(options.ExportTo(out.path().c_str()), 1);
   DeleteFileW(std::wstring(longPath.begin(), longPath.end()).c_str());
-  EXPECT_EQ(questions, std::vector<std::string>{"These robots could not be copied:\n" + longName + ".txt\n"});
+  EXPECT_TRUE(questions.empty());
+  EXPECT_EQ(reports, std::vector<std::string>{"1 robot exported to " + out.path() +
+                                              "\n\nThese robots could not be copied:\n" + longName + ".txt"});
   EXPECT_TRUE(FileExists(Robo("Fine")));
   EXPECT_EQ(FilesIn(out.path(), "*.robo").size(), 1u);
 
@@ -492,12 +508,106 @@ TEST_F(ExportImport, NamesNoRobotCanHaveAreListedNotCopied) {
   WriteFileBytes(out.File(tooLong + ".robo"), RobotFileText({tooLong}));
   WriteFileBytes(out.File(".robo"), RobotFileText({""}));
   folder.Clear();
-  questions.clear();
+  reports.clear();
   EXPECT_EQ(options.ImportFrom(out.path().c_str()), 1);
-  ASSERT_EQ(questions.size(), 1u);
+  ASSERT_EQ(reports.size(), 1u);
   for (const std::string& file : {tooLong + ".robo", std::string(".robo")})
-    EXPECT_NE(questions[0].find("\n" + file + "\n"), std::string::npos) << file;
+    EXPECT_NE((reports[0] + "\n").find("\n" + file + "\n"), std::string::npos) << file;
   EXPECT_EQ(FilesIn(folder.path(), "*"), std::vector<std::string>{folder.File("Fine")});
+}
+
+namespace {
+
+// A disk with this many bytes left: the robot writer's writes stop there, failing as a full
+// disk fails them.
+DWORD g_roomLeft = 0;
+BOOL WINAPI WriteToFullDisk(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+  DWORD part = size < g_roomLeft ? size : g_roomLeft;
+  g_roomLeft -= part;
+  if (!WriteFile(file, data, part, written, overlapped)) return FALSE;
+  if (part == size) return TRUE;
+  SetLastError(ERROR_DISK_FULL);
+  return FALSE;
+}
+
+class DiskFillsUp {
+public:
+  explicit DiskFillsUp(DWORD room) {
+    g_roomLeft = room;
+    g_WriteFileCall = &WriteToFullDisk;
+  }
+  ~DiskFillsUp() { g_WriteFileCall = &WriteFile; }
+  DiskFillsUp(const DiskFillsUp&) = delete;
+  DiskFillsUp& operator=(const DiskFillsUp&) = delete;
+};
+
+std::vector<std::string> Numbered(const char* statement, int count) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(statement + std::to_string(i) + ")");
+  return lines;
+}
+
+}  // namespace
+
+// A copy over a robot that is there, on a disk that fills up half-way, keeps that robot whole
+// and says so, in both directions.
+TEST_F(ExportImport, ACopyThatFillsTheDiskKeepsTheRobotThatWasThere) {
+  const std::string mine = RobotFileText({"df", "Ctrl + D", "None", 0, 0, 1, Numbered("WAIT(", 5000)});
+  const std::string theirs = RobotFileText({"df", "Ctrl + E", "None", 0, 0, 1, Numbered("MouseMove(5, ", 10000)});
+  WriteFileBytes(folder.File("df"), mine);
+  WriteFileBytes(Robo("df"), theirs);
+  dlg.LoadRobotList();
+  COptionsDlg options(&dlg);
+  const std::string kept =
+      "df: " + std::string(RobotFileErrorText(ERROR_DISK_FULL).GetString()) + " The file that was there is kept as it was.";
+  {
+    DiskFillsUp disk(static_cast<DWORD>(theirs.size() / 2));
+    answers = {IDYES};
+    EXPECT_EQ(options.ImportFrom(out.path().c_str()), 0);
+  }
+  EXPECT_EQ(questions, std::vector<std::string>{ImportQuestion("df")});
+  EXPECT_EQ(ReadFileBytes(folder.File("df")), mine) << "the robot there is lost";
+  EXPECT_EQ(reports, std::vector<std::string>{"0 robots imported\n\nThese robots could not be copied:\n" + kept});
+  EXPECT_EQ(FilesIn(folder.path(), "*"), std::vector<std::string>{folder.File("df")}) << "a copy is left behind";
+
+  questions.clear();
+  reports.clear();
+  WriteFileBytes(folder.File("df"), theirs);
+  WriteFileBytes(Robo("df"), mine);
+  {
+    DiskFillsUp disk(static_cast<DWORD>(mine.size() / 2));
+    answers = {IDYES};
+    EXPECT_EQ(options.ExportTo(out.path().c_str()), 0);
+  }
+  EXPECT_EQ(questions, std::vector<std::string>{ExportQuestion("df")});
+  EXPECT_EQ(ReadFileBytes(Robo("df")), mine) << "the exported robot there is lost";
+  EXPECT_EQ(reports, std::vector<std::string>{"0 robots exported to " + out.path() +
+                                              "\n\nThese robots could not be copied:\n" + kept});
+  EXPECT_EQ(FilesIn(out.path(), "*"), std::vector<std::string>{Robo("df")});
+}
+
+// "Do not show this again" on a full disk: the option file keeps what it held (never emptied),
+// and the user learns that the choice was not saved.
+TEST(TipOfTheDay, AChoiceThatCannotBeSavedKeepsTheOptionFileAndSaysSo) {
+  const std::string optionFile = OptionFilePath().GetString();
+  CreateFolderPath(GetDataFolder());
+  WriteFileBytes(optionFile, "showtip=1\r\n");
+  CQuorvexDlg main;
+  MessageBoxCapture boxes;
+  TipSeen seen;
+  DriveTipDialog(&seen, 0, true);
+  {
+    DiskFillsUp disk(4);
+    main.ShowTipOfTheDay();
+  }
+  ASSERT_TRUE(seen.opened);
+  EXPECT_EQ(ReadFileBytes(optionFile), "showtip=1\r\n");
+  ASSERT_EQ(boxes.boxes().size(), 1u);
+  EXPECT_EQ(boxes.boxes()[0].text, "Your choice not to show the tips again could not be saved in\n" + optionFile +
+                                       "\n\n" + RobotFileErrorText(ERROR_DISK_FULL).GetString() +
+                                       "\n\nThe tips will show again at the next start.");
+  EXPECT_EQ(FilesIn(GetDataFolder().GetString(), "*.tmp"), std::vector<std::string>{});
+  DeleteFileA(optionFile.c_str());
 }
 
 TEST(ExportImportHelpers, FileOpenErrorsAndFolders) {
