@@ -108,6 +108,38 @@ TEST_F(PlayedInput, ARobotStartedByItsHotkeyClicksPlainlyWhetherTheKeyIsLetGoAtO
   }
 }
 
+namespace {
+
+std::string EditText(const TestTarget& target) {
+  char text[128] = "";
+  SendMessageA(target.Control(TestTarget::kEdit), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+}  // namespace
+
+// Characters the keyboard layout has no key for reach the window as themselves, typed as text or
+// by their code: the multiplication sign has no key on a US keyboard (and the X keyboard of the
+// tests has none for the brackets either); {ASC n} counts in the OEM code page, {ASC 0n} in the
+// ANSI one.
+TEST_F(PlayedInput, CharactersWithoutAKeyOnTheLayoutAreTypedAsThemselves) {
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Typed Characters", 20, 60));
+  folder.Write({"Typist", "Ctrl + Alt + Y", "None", 1, 0, 1,
+                {"Send(\"a(b)c\xD7\")", "Send(\"{ASC 40}{ASC 41}{ASC 0215}{ASC 65}\")"}});
+  StartApp();
+  Front(target.hwnd());
+  const POINT field = target.ScreenPoint(60, 20);  // the edit control
+  Xdo("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y) + " click 1");
+  ASSERT_TRUE(PumpUntil([&] { return target.WaitForMessages("WM_LBUTTONUP", 1, 100); }, 5000));
+  Xdo(kStartPresses[1]);
+  const std::string typed = "a(b)c\xD7()\xD7" "A";
+  PumpUntil([&] { return EditText(target).size() >= typed.size(); }, 10000);
+  EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+  PumpFor(300);
+  EXPECT_EQ(EditText(target), typed);
+}
+
 // The end key, pressed as a person presses it while a robot types one long text; three times.
 TEST_F(PlayedInput, TheEndKeyStopsARobotThatTypesAndNoneOfTheUsersKeysReachItsText) {
   std::string letters;

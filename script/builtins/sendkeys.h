@@ -64,6 +64,8 @@ private:
   void ReleaseModifiers();
   void TrackForeground();
   void SendExtendedChar(char ch);
+  // A character the layout has no key for, as itself (a Unicode key event, or posted).
+  void SendUnicode(wchar_t ch);
   void KeyEvent(int vk, bool extended, bool up);
   static bool ReadUntil(char terminator, const char* text, CString& buffer, int& position);
 
