@@ -314,6 +314,41 @@ TEST_F(PlayedInput, BackgroundClicksReturnToTheUserWithoutADoubleClick) {
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == user.hwnd(); }, 3000)) << "the focus is the user's again";
 }
 
+// A robot started by its hotkey clicks into a field of its own window in the background and then
+// types there, as text and as key presses: every key goes to the field it clicked, none to the
+// user's window, which the click after each of the robot's clicks gave back to the user.
+TEST_F(PlayedInput, InABackgroundRunKeysGoToTheWindowTheRobotClickedNotToTheUsers) {
+  TestTarget user, robots;
+  ASSERT_TRUE(user.Start("Pindrel User Window", 20, 60));
+  ASSERT_TRUE(robots.Start("Pindrel Robot Window", 700, 60));
+  const POINT rest = user.ScreenPoint(300, 200), field = robots.ScreenPoint(60, 20);
+  WriteRobot(folder,
+             {"Background", "Ctrl + Alt + Y", "None", 1, 0, 1,
+              {At("MouseMove", field), "MouseClick(\"left\", 1)", "Send(\"hello{LEFT}{BS}\")", KeySend("X"),
+               "Send(\"(w)\")"}},
+             true, false);
+  StartApp();
+  Front(user.hwnd());
+  Xdo("mousemove " + std::to_string(rest.x) + " " + std::to_string(rest.y));
+  PumpFor(600);
+  user.ClearLog();
+  Xdo(kStartPresses[1]);
+  PumpUntil([&] { return EditText(robots).size() >= 8; }, 10000);
+  EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+  PumpFor(300);
+  EXPECT_EQ(EditText(robots), "helx(w)o");
+  // The user's window has seen only the start key, which the user pressed there.
+  std::vector<std::string> keys;
+  for (const TargetEvent& e : user.Events()) {
+    const bool press = e.message == "WM_KEYDOWN" || e.message == "WM_SYSKEYDOWN";
+    const bool startKey = e.a == VK_CONTROL || e.a == VK_MENU || e.a == 'Y';
+    if ((press && !startKey) || e.message == "WM_CHAR" || e.message == "WM_SYSCHAR")
+      keys.push_back(e.control + " " + e.message + " " + std::to_string(e.a));
+  }
+  EXPECT_EQ(keys, std::vector<std::string>{});
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == user.hwnd(); }, 3000)) << "the focus is the user's again";
+}
+
 // A robot repeated until stopped whose lines are all left out at the faster speed (a line marked
 // for it, a short wait) has nothing to play in a pass: it waits for the end key without keeping a
 // processor busy.

@@ -124,6 +124,7 @@ void CSendKeys::Init() {
   PostToWindow = 0;
   Modifiers = 0;
   TargetWindow = nullptr;
+  keysWindow_ = nullptr;
   CInputSeam& in = Input();
   ScanCtrl = in.MapKey(VK_CONTROL, 0);
   ScanAlt = in.MapKey(VK_MENU, 0);
@@ -146,7 +147,7 @@ void CSendKeys::SendRaw(const char* keys, HWND target) { SendText(keys, target, 
 
 void CSendKeys::SendText(const char* keys, HWND target, bool raw) {
   if (!keys) keys = "";
-  TargetWindow = target;
+  TargetWindow = target ? target : GetKeysWindow();
   AttachInput(target, true);
   int capsWasOn = 0;
   capsTokenUsed_ = false;
@@ -453,6 +454,8 @@ void CSendKeys::KeyEvent(int vk, bool extended, bool up) {
   UINT scan = in.MapKey(vk, 0);
   bool ext = extended || IsExtendedKey(vk);
   bool lockKey = vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL;
+  // A window that has gone since takes no more keys.
+  if (PostToWindow && TargetWindow && !IsWindow(TargetWindow)) TargetWindow = GetKeysWindow();
   if (PostToWindow && TargetWindow && !lockKey) {
     LPARAM lParam = static_cast<LPARAM>((scan & 0xFF) << 16) | 1;
     if (up) lParam |= static_cast<LPARAM>(0xC0000000);
@@ -472,8 +475,18 @@ void CSendKeys::KeyEvent(int vk, bool extended, bool up) {
 }
 
 void CSendKeys::TrackForeground() {
-  // In background play the keys after the first go to the window that is in front now.
-  if (PostToWindow) TargetWindow = GetForegroundWindow();
+  // In background play the keys after the first go to the window that is in front now, unless
+  // they have a window of their own.
+  if (PostToWindow && !GetKeysWindow()) TargetWindow = GetForegroundWindow();
+}
+
+void CSendKeys::SetKeysWindow(HWND window) {
+  keysWindow_ = window;
+  if (PostToWindow && window) TargetWindow = window;
+}
+
+HWND CSendKeys::GetKeysWindow() const {
+  return PostToWindow && keysWindow_ && IsWindow(keysWindow_) ? keysWindow_ : nullptr;
 }
 
 int CSendKeys::SetToggleState(int vk, bool on) {
