@@ -482,7 +482,7 @@ void CSendKeys::TrackForeground() {
 
 void CSendKeys::SetKeysWindow(HWND window) {
   keysWindow_ = window;
-  if (PostToWindow && window) TargetWindow = window;
+  if (PostToWindow) TargetWindow = window;
 }
 
 HWND CSendKeys::GetKeysWindow() const {
