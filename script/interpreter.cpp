@@ -118,6 +118,7 @@ int CQuorvex_Script::FatalErrorDetail(const char* message, const char* detail) {
 void CQuorvex_Script::SetRunParameters(int background, int cursorX, int cursorY) {
   RunAtBackground = background;
   SendKeys.PostToWindow = background;
+  SendKeys.SetKeysWindow(nullptr);  // no click of this run yet
   UserCursorX = cursorX;
   UserCursorY = cursorY;
   ReturnClicked = false;

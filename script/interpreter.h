@@ -264,6 +264,7 @@ public:
   void EndWait();
   bool CheckLineWindow(int line);
   bool ActivateRecWindow();
+  void KeysToRecordedWindow(HWND window);
   bool HandleAdlib();
   bool HandleHotKey();
   // Counters of the run loop, kept only while a benchmark points Stats at them.

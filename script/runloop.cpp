@@ -353,14 +353,29 @@ bool CQuorvex_Script::ActivateRecWindow() {
   if (service.ActivateRecordedWindow(current, TRUE)) {
     records[index].hWnd = current.hWnd ? current.hWnd : service.m_hFoundWnd;
     Pause(WinWaitDelay);
+    KeysToRecordedWindow(records[index].hWnd);
     return true;
   }
   if (UseSimilarWin && service.ActivateRecordedWindow(current, FALSE)) {
     records[index] = current;
     Pause(WinWaitDelay);
+    KeysToRecordedWindow(records[index].hWnd);
     return true;
   }
   return false;
+}
+
+void CQuorvex_Script::KeysToRecordedWindow(HWND window) {
+  // In background play the line's keys go to its window: to the control that has the keyboard
+  // there, else to the window itself.
+  if (!RunAtBackground || !window) return;
+  GUITHREADINFO thread = {};
+  thread.cbSize = sizeof thread;
+  HWND keys = window;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus &&
+      IsChild(window, thread.hwndFocus))
+    keys = thread.hwndFocus;
+  SendKeys.SetKeysWindow(keys);
 }
 
 int CQuorvex_Script::NestedWait(int state, CWait& wait, CScriptValue& result) {

@@ -108,6 +108,38 @@ TEST_F(PlayedInput, ARobotStartedByItsHotkeyClicksPlainlyWhetherTheKeyIsLetGoAtO
   }
 }
 
+namespace {
+
+std::string EditText(const TestTarget& target) {
+  char text[128] = "";
+  SendMessageA(target.Control(TestTarget::kEdit), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+}  // namespace
+
+// Characters the keyboard layout has no key for reach the window as themselves, typed as text or
+// by their code: the multiplication sign has no key on a US keyboard (and the X keyboard of the
+// tests has none for the brackets either); {ASC n} counts in the OEM code page, {ASC 0n} in the
+// ANSI one.
+TEST_F(PlayedInput, CharactersWithoutAKeyOnTheLayoutAreTypedAsThemselves) {
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Typed Characters", 20, 60));
+  folder.Write({"Typist", "Ctrl + Alt + Y", "None", 1, 0, 1,
+                {"Send(\"a(b)c\xD7\")", "Send(\"{ASC 40}{ASC 41}{ASC 0215}{ASC 65}\")"}});
+  StartApp();
+  Front(target.hwnd());
+  const POINT field = target.ScreenPoint(60, 20);  // the edit control
+  Xdo("mousemove " + std::to_string(field.x) + " " + std::to_string(field.y) + " click 1");
+  ASSERT_TRUE(PumpUntil([&] { return target.WaitForMessages("WM_LBUTTONUP", 1, 100); }, 5000));
+  Xdo(kStartPresses[1]);
+  const std::string typed = "a(b)c\xD7()\xD7" "A";
+  PumpUntil([&] { return EditText(target).size() >= typed.size(); }, 10000);
+  EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+  PumpFor(300);
+  EXPECT_EQ(EditText(target), typed);
+}
+
 // The end key, pressed as a person presses it while a robot types one long text; three times.
 TEST_F(PlayedInput, TheEndKeyStopsARobotThatTypesAndNoneOfTheUsersKeysReachItsText) {
   std::string letters;
@@ -279,6 +311,41 @@ TEST_F(PlayedInput, BackgroundClicksReturnToTheUserWithoutADoubleClick) {
   GetCursorPos(&pointer);
   EXPECT_EQ(pointer.x, rest.x);
   EXPECT_EQ(pointer.y, rest.y);
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == user.hwnd(); }, 3000)) << "the focus is the user's again";
+}
+
+// A robot started by its hotkey clicks into a field of its own window in the background and then
+// types there, as text and as key presses: every key goes to the field it clicked, none to the
+// user's window, which the click after each of the robot's clicks gave back to the user.
+TEST_F(PlayedInput, InABackgroundRunKeysGoToTheWindowTheRobotClickedNotToTheUsers) {
+  TestTarget user, robots;
+  ASSERT_TRUE(user.Start("Pindrel User Window", 20, 60));
+  ASSERT_TRUE(robots.Start("Pindrel Robot Window", 700, 60));
+  const POINT rest = user.ScreenPoint(300, 200), field = robots.ScreenPoint(60, 20);
+  WriteRobot(folder,
+             {"Background", "Ctrl + Alt + Y", "None", 1, 0, 1,
+              {At("MouseMove", field), "MouseClick(\"left\", 1)", "Send(\"hello{LEFT}{BS}\")", KeySend("X"),
+               "Send(\"(w)\")"}},
+             true, false);
+  StartApp();
+  Front(user.hwnd());
+  Xdo("mousemove " + std::to_string(rest.x) + " " + std::to_string(rest.y));
+  PumpFor(600);
+  user.ClearLog();
+  Xdo(kStartPresses[1]);
+  PumpUntil([&] { return EditText(robots).size() >= 8; }, 10000);
+  EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+  PumpFor(300);
+  EXPECT_EQ(EditText(robots), "helx(w)o");
+  // The user's window has seen only the start key, which the user pressed there.
+  std::vector<std::string> keys;
+  for (const TargetEvent& e : user.Events()) {
+    const bool press = e.message == "WM_KEYDOWN" || e.message == "WM_SYSKEYDOWN";
+    const bool startKey = e.a == VK_CONTROL || e.a == VK_MENU || e.a == 'Y';
+    if ((press && !startKey) || e.message == "WM_CHAR" || e.message == "WM_SYSCHAR")
+      keys.push_back(e.control + " " + e.message + " " + std::to_string(e.a));
+  }
+  EXPECT_EQ(keys, std::vector<std::string>{});
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == user.hwnd(); }, 3000)) << "the focus is the user's again";
 }
 

@@ -48,17 +48,53 @@ std::string MoveLine(POINT p) { return "Mouse move to " + std::to_string(p.x) + 
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
+const char kTargetTitle[] = "Pindrel Record Target";
+
+// The name of the X window that has the X keyboard focus ("" for none or the root).
+std::string XKeyboardWindow() {
+  TempFolder folder("pdlfocus");
+  RunHost("/usr/bin/xdotool getwindowfocus getwindowname > '" + UnixPath(folder.File("name")) + "' 2>/dev/null");
+  std::string name = ReadFileBytes(folder.File("name"));
+  if (!name.empty() && name.back() == '\n') name.pop_back();
+  return name;
+}
+
+// Waits until X gives the keys typed next to the window of that title. Wine asks X for the focus
+// with the time of the window's last message, converted by an offset the program measured at its
+// first X event; a program that started on a busy machine measured it late, X takes its times
+// for old ones and refuses the request, and the keyboard stays with the root window, where keys
+// reach no program. Where that happens the X focus is moved as the window system would have
+// moved it.
+bool XKeyboardReaches(const char* title) {
+  if (PumpUntil([&] { return XKeyboardWindow() == title; }, 1000)) return true;
+  fprintf(stderr, "X kept the keyboard from \"%s\" (on \"%s\"): moved there\n", title, XKeyboardWindow().c_str());
+  Xdo(std::string("search --name '^") + title + "$' windowfocus --sync");
+  return PumpUntil([&] { return XKeyboardWindow() == title; }, 3000);
+}
+
 class RecordEndToEnd : public ::testing::Test {
 protected:
   void SetUp() override {
     // Below the band of Wine's stand-in tray, which grows with the icons of killed instances.
-    ASSERT_TRUE(target.Start("Pindrel Record Target", 20, 60));
+    ASSERT_TRUE(target.Start(kTargetTitle, 20, 60));
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(app.WaitForMainWindow());
     first = target.ScreenPoint(60, 20);    // the edit control
     second = target.ScreenPoint(300, 150);  // the window's own client area
   }
   void TearDown() override { app.Kill(); }
+
+  // The recorder of a hidden recording, which is never shown.
+  HWND HiddenRecorder() const {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      char caption[64] = "";
+      GetWindowTextA(w, caption, sizeof caption);
+      if (pid == app.pid() && strcmp(caption, kRecorderCaption) == 0) return w;
+    }
+    return nullptr;
+  }
 
   HWND OpenEditor() {
     Command(GetDlgItem(app.main(), kAddRobot));
@@ -333,7 +369,8 @@ TEST_F(RecordEndToEnd, CtrlAltRRecordsHiddenAndCtrlAltSStops) {
   Xdo("key ctrl+alt+r");
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(editor); }, 5000)) << "the editor hides while recording";
   EXPECT_EQ(app.FindWindowOfProcess("#32770", kRecorderCaption), nullptr) << "the recorder stays hidden";
-  PumpFor(200);  // the recording starts 30 ms after the key
+  // The recording starts a moment after the key: once the hidden recorder can be stopped.
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetDlgItem(HiddenRecorder(), kRecordStop)) != FALSE; }, 5000));
 
   DoTheJob();
   // The start key again, while recording: none of its keys is recorded.
@@ -367,7 +404,20 @@ TEST_F(RecordEndToEnd, AHiddenRecordingStartedFromAFieldGetsTheKeyboard) {
   PumpFor(300);
   Xdo("key ctrl+alt+r");
   ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(editor); }, 5000));
-  PumpFor(300);
+  // The recording has begun once the hidden recorder can be stopped, and the keyboard has gone
+  // to a window of another program (the one below the editor: the target, or Wine's stand-in
+  // tray when that lies above it).
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowEnabled(GetDlgItem(HiddenRecorder(), kRecordStop)) != FALSE; }, 5000));
+  HWND keys = nullptr;
+  ASSERT_TRUE(PumpUntil([&] {
+    DWORD pid = 0;
+    keys = GetForegroundWindow();
+    GetWindowThreadProcessId(keys, &pid);
+    return keys && pid != app.pid();
+  }, 5000)) << DescribeWindow(keys);
+  char title[128] = "";
+  GetWindowTextA(keys, title, sizeof title);
+  ASSERT_TRUE(XKeyboardReaches(title)) << title;
   Xdo("key a");
   PumpFor(300);
   Xdo("mousemove " + std::to_string(second.x) + " " + std::to_string(second.y));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "robot/activewinpath.h"
+#include "tests/support/input_recorder.h"
 #include "tests/support/script_harness.h"
 
 using namespace testing_support;
@@ -322,6 +323,27 @@ TEST(RunLoop, RecordsOfOneProgramNeverShareAWindow) {
   EXPECT_EQ(h.file().Records[0].hWnd, a.hwnd());
   // The second record takes the other window of the program.
   EXPECT_EQ(h.file().Records[1].hWnd, b.hwnd());
+}
+
+// In background play a line with a recorded window sends its keys there, not to the window the
+// robot clicked before.
+TEST(RunLoop, InABackgroundRunALinesKeysGoToItsRecordedWindow) {
+  CountingWindow recorded("Pindrel Window A", true, {40, 40, 340, 240});
+  CountingWindow clicked("Pindrel Clicked Window", true, {400, 40, 700, 240});
+  ScriptHarness h;
+  h.Load("Send(\"k\")");
+  h.file().Records.push_back(Record(1, "Pindrel Window A"));
+  h.file().LineToRecord[1] = 0;
+  h.script().UseRecWin = TRUE;
+  h.script().WinWaitDelay = 0;
+  ASSERT_EQ(h.script().PrepareScript("robot.txt"), 0);
+  h.script().SetRunParameters(1, 0, 0);
+  h.script().SendKeys.SetKeysWindow(clicked.hwnd());  // as after a click of the robot there
+  InputRecorder rec;
+  h.script().Execute(1, 1);
+  EXPECT_TRUE(h.boxes().empty()) << h.LastBox();
+  EXPECT_EQ(rec.Keys(), Seq("post WM_KEYDOWN 75 00250001, post WM_KEYUP 75 C0250001"));
+  for (HWND w : rec.postedTo) EXPECT_EQ(w, recorded.hwnd());
 }
 
 TEST(RunLoop, RobotFileWithLoopFunctionAndWindowRuns) {

@@ -75,7 +75,7 @@ TEST(SendKeys, EventsAndDelaysOfATap) {
       {"{CTRLDOWN}c{CTRLUP}", "down 17, wait 1, down 67, wait 1, up 67, wait 5, wait 5, up 17"},
       {"{CAPSLOCK on}", "down 20, wait 1, up 20, wait 5"},
       {"{CAPSLOCK off}", ""},
-      {"{ASC 65}", "down 18, wait 1, down 102, wait 1, up 102, wait 5, down 101, wait 1, up 101, wait 5, up 18, wait 5"},
+      {"{ASC 65}", "down U+0041, wait 1, up U+0041, wait 5"},
   };
   for (const Case& c : cases) {
     InputRecorder rec;
@@ -122,9 +122,13 @@ TEST(SendKeys, KeySequences) {
       {"{RWINDOWN}{RWINDOWN}{RWINUP}", Tap(92, " ext")},
       {"{F12}{f1}{NUMPAD5 2}", Join({Tap(123), Tap(112), Tap(101), Tap(101)})},
       {"^{HOME}", "down 17, " + Tap(36, " ext") + ", up 17"},
-      {"{ASC 6x5}", "down 18, " + Tap(102) + ", " + Tap(101) + ", up 18"},  // only digits are keyed
-      {"{ALTDOWN}{ASC 66}{ALTUP}", "down 18, " + Tap(102) + ", " + Tap(102) + ", up 18"},
-      {"{ASC}", Tap(18)},
+      // The character of that code: OEM code page, ANSI with a leading 0, modulo 256, digits only.
+      {"{ASC 6x5}", "down U+0041, up U+0041"},
+      {"{ASC 130}{ASC 0233}{ASC 21}{ASC 0215}{ASC 321}",
+       "down U+00E9, up U+00E9, down U+00E9, up U+00E9, down U+00A7, up U+00A7, down U+00D7, up U+00D7, "
+       "down U+0041, up U+0041"},
+      {"{ALTDOWN}{ASC 66}{ALTUP}", "down 18, down U+0042, up U+0042, up 18"},
+      {"{ASC}{ASC 0}{ASC 256}{ASC 09}", ""},  // no digits, or a control character
       {"\x7F", ""},  // no key on the layout, below 128: nothing
       {"", ""},
   };
@@ -219,18 +223,18 @@ TEST(SendKeys, CharactersTheLayoutLacks) {
     const char* text;
     std::string expected;
   } cases[] = {
-      {nullptr, nullptr, "\xE9", "down 18, " + Join({Tap(97), Tap(99), Tap(96)}) + ", up 18"},  // Alt + 130
-      {nullptr, nullptr, "\xA7", "down 18, " + Join({Tap(98), Tap(97)}) + ", up 18"},             // Alt + 21
-      {nullptr, nullptr, "\x80", ""},
-      {nullptr, nullptr, "\xD7", ""},
-      {nullptr, nullptr, "\xC0", Shifted(65)},  // an English layout types the bare letter
+      {nullptr, nullptr, "\xE9", "down U+00E9, up U+00E9"},  // by its OEM code 130
+      {nullptr, nullptr, "\xA7", "down U+00A7, up U+00A7"},  // by its OEM code 21
+      {nullptr, nullptr, "\x80", "down U+20AC, up U+20AC"},
+      {nullptr, nullptr, "\xD7", "down U+00D7, up U+00D7"},
+      {nullptr, nullptr, "\xC0", "down U+00C0, up U+00C0"},  // an English layout has no dead keys
       {"0000040C", &french, "\xC0", altGr7 + ", " + Shifted(65)},
       {"0000040C", &french, "\xE3", altGr2 + ", " + Tap(65)},
       {"0000040C", &french, "\xC2", Tap(221) + ", " + Shifted(65)},
       {"0000040C", &french, "\xCB", Shifted(221) + ", " + Shifted(69)},
-      {"0000040C", &french, "\xC1", Shifted(65)},  // no acute accent on this layout
+      {"0000040C", &french, "\xC1", "down U+00C1, up U+00C1"},  // no acute accent on this layout
       {"00000407", &german, "\xC1", Tap(221) + ", " + Shifted(65)},
-      {"00000407", &german, "\xE3", Tap(65)},  // the German tilde is no dead key
+      {"00000407", &german, "\xE3", "down U+00E3, up U+00E3"},  // the German tilde is no dead key
       {"00000407", &german, "\xFD", Tap(221) + ", " + Tap(89)},
   };
   for (const Case& c : cases) {
@@ -242,12 +246,14 @@ TEST(SendKeys, CharactersTheLayoutLacks) {
   }
 }
 
-TEST(SendKeys, CharactersBelow128WithoutAKeyAreNotSent) {
+TEST(SendKeys, CharactersBelow128WithoutAKeyAreTypedAsThemselves) {
   InputRecorder rec;
-  rec.SetLayout("00000409", {{'q', -1}, {'\0', -1}});
+  rec.SetLayout("00000409", {{'(', -1}, {'\0', -1}, {'\x7F', -1}});
   CSendKeys keys;
-  keys.Send("q{}{q 3}{q down}x");
-  EXPECT_EQ(rec.Keys(), Seq(Tap(88)));
+  keys.Send("+({}{( 3}{( down}\x7Fx");
+  const std::string bracket = "down U+0028, up U+0028";
+  EXPECT_EQ(rec.Keys(), Seq(Join({bracket, bracket, bracket, bracket, Tap(88)})));
+  EXPECT_EQ(keys.GetModifiers(), 0u);
 }
 
 TEST(SendKeys, BackgroundPlayPostsKeysToTheTarget) {
@@ -265,6 +271,7 @@ TEST(SendKeys, BackgroundPlayPostsKeysToTheTarget) {
       {"{ENTER}", "post WM_KEYDOWN 13 001C0001, post WM_KEYUP 13 C01C0001"},
       {"{ALTDOWN}{ALTUP}", "post WM_SYSKEYDOWN 18 20380001, post WM_SYSKEYUP 18 E0380001"},
       {"{CAPSLOCK on}{NUMLOCK on}", "down 20, up 20, down 144, up 144"},
+      {"{ASC 0215}", "post WM_CHAR 215 00000001"},
   };
   for (const Case& c : cases) {
     InputRecorder rec;
@@ -366,11 +373,11 @@ TEST(SendKeysEndToEnd, ForceForegroundRestoresAndActivates) {
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == target.hwnd() && !IsIconic(target.hwnd()); }, 3000));
 }
 
-TEST(SendKeysEndToEnd, AltNumpadBringsTheTargetsParentForwardFirst) {
+TEST(SendKeysEndToEnd, ACharacterByItsCodeBringsTheTargetsParentForwardFirst) {
   TestTarget target;
   ASSERT_TRUE(target.Start("Alt Numpad Target", 150, 150));
   PlainWindow other(true);
-  const std::string keyed = "down 18, wait 1, down 103, wait 1, up 103, wait 5, up 18, wait 5";
+  const std::string keyed = "down U+0037, wait 1, up U+0037, wait 5";
   struct Case {
     HWND front;
     std::string events;
@@ -382,7 +389,7 @@ TEST(SendKeysEndToEnd, AltNumpadBringsTheTargetsParentForwardFirst) {
     ASSERT_TRUE(BringToFront(c.front));
     InputRecorder rec;
     CSendKeys keys;
-    keys.Send("{ASC 7}", target.Control(TestTarget::kEdit));
+    keys.Send("{ASC 55}", target.Control(TestTarget::kEdit));
     EXPECT_EQ(rec.events, Seq(c.events));
   }
 }

@@ -29,6 +29,14 @@ CInputSeam* SetInputSeam(CInputSeam* seam) {
 
 void CInputSeam::KeybdEvent(BYTE vk, BYTE scan, DWORD flags) { keybd_event(vk, scan, flags, 0); }
 
+void CInputSeam::UnicodeEvent(WCHAR ch, DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wScan = ch;
+  input.ki.dwFlags = KEYEVENTF_UNICODE | flags;
+  SendInput(1, &input, sizeof input);
+}
+
 void CInputSeam::MouseEvent(DWORD flags, DWORD dx, DWORD dy, DWORD data) { mouse_event(flags, dx, dy, data, 0); }
 
 BOOL CInputSeam::PostKeyMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {

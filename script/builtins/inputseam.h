@@ -15,6 +15,9 @@ public:
 
   // ---- effects ----
   virtual void KeybdEvent(BYTE vk, BYTE scan, DWORD flags);
+  // A key event that carries a character instead of a key (KEYEVENTF_UNICODE): it types
+  // characters the keyboard layout has no key for. `flags` is 0 or KEYEVENTF_KEYUP.
+  virtual void UnicodeEvent(WCHAR ch, DWORD flags);
   virtual void MouseEvent(DWORD flags, DWORD dx, DWORD dy, DWORD data);
   // A key message posted to a window (background play).
   virtual BOOL PostKeyMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

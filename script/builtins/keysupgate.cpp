@@ -43,6 +43,11 @@ void CKeysUpGate::KeybdEvent(BYTE vk, BYTE scan, DWORD flags) {
   inner_->KeybdEvent(vk, scan, flags);
 }
 
+void CKeysUpGate::UnicodeEvent(WCHAR ch, DWORD flags) {
+  Open();
+  inner_->UnicodeEvent(ch, flags);
+}
+
 void CKeysUpGate::MouseEvent(DWORD flags, DWORD dx, DWORD dy, DWORD data) {
   Open();
   inner_->MouseEvent(flags, dx, dy, data);

@@ -21,6 +21,7 @@ public:
   CKeysUpGate& operator=(const CKeysUpGate&) = delete;
 
   void KeybdEvent(BYTE vk, BYTE scan, DWORD flags) override;
+  void UnicodeEvent(WCHAR ch, DWORD flags) override;
   void MouseEvent(DWORD flags, DWORD dx, DWORD dy, DWORD data) override;
   BOOL PostKeyMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL SetCursorPos(int x, int y) override;

@@ -169,6 +169,10 @@ void CQuorvex_Script::MouseMoveBy(int dx, int dy, int speed) {
 void CQuorvex_Script::ReturnAfterClick() {
   if (!RunAtBackground) return;
   ReReadUserCursor = 1;
+  // The keys that follow go to the window just clicked, not to the one the return click makes
+  // the user's window again.
+  POINT clicked = {0, 0};
+  if (Input().GetCursorPos(clicked)) SendKeys.SetKeysWindow(WindowFromPoint(clicked));
   // Two return clicks at the user's point within the double-click time reach the user's window
   // as a double click (in a file window it opens a file): the later one only puts the pointer
   // back and brings the window there to the front again, as the earlier click did.

@@ -66,9 +66,9 @@ const unsigned char kDeadKeyDefaults[8] = {' ', ' ', 0xB4, '^', '~', 0xA8, '`', 
 unsigned char g_DeadKeyTable[8] = {' ', ' ', 0xB4, '^', '~', 0xA8, '`', ' '};
 const char kAccentLetters[16] = {' ', 'a', 'A', 'e', 'E', 'i', 'I', 'o', 'O', 'u', 'U', 'y', 'Y', 'n', 'N', ' '};
 
-// How a Windows-1252 character 128-255 that the layout has no key for is typed: a code-page-437
-// code typed with Alt + numpad digits, or 0x20-0x7F = dead key (high nibble) + letter (low
-// nibble), or 0 = not at all.
+// How a Windows-1252 character 128-255 that the layout has no key for is typed: its code-page-437
+// code (an ASC token), or 0x20-0x7F = the layout's dead key (high nibble) + letter (low nibble);
+// without that dead key, and for 0, as the character itself.
 struct ExtendedChar {
   unsigned char ch;
   unsigned char how;
@@ -97,6 +97,15 @@ unsigned char ExtendedCharWay(unsigned char ch) {
 
 bool LayoutHasNoKey(SHORT scanResult) { return (scanResult & 0xFFFF) == 0xFFFF; }
 
+// One byte of a code page as a character; the OEM code page's bytes below 32 are its glyphs
+// (21 the section sign), as Alt and the numpad give them.
+wchar_t CodePageChar(unsigned char code, UINT codePage) {
+  const char byte = static_cast<char>(code);
+  wchar_t ch = 0;
+  const DWORD flags = codePage == CP_OEMCP ? MB_USEGLYPHCHARS : 0;
+  return MultiByteToWideChar(codePage, flags, &byte, 1, &ch, 1) == 1 ? ch : 0;
+}
+
 // Repeat count of a brace token: a decimal number; 0 or less, or no number, count as 1.
 int RepeatCount(const char* text) {
   int n = atoi(text);
@@ -115,6 +124,7 @@ void CSendKeys::Init() {
   PostToWindow = 0;
   Modifiers = 0;
   TargetWindow = nullptr;
+  keysWindow_ = nullptr;
   CInputSeam& in = Input();
   ScanCtrl = in.MapKey(VK_CONTROL, 0);
   ScanAlt = in.MapKey(VK_MENU, 0);
@@ -137,7 +147,7 @@ void CSendKeys::SendRaw(const char* keys, HWND target) { SendText(keys, target, 
 
 void CSendKeys::SendText(const char* keys, HWND target, bool raw) {
   if (!keys) keys = "";
-  TargetWindow = target;
+  TargetWindow = target ? target : GetKeysWindow();
   AttachInput(target, true);
   int capsWasOn = 0;
   capsTokenUsed_ = false;
@@ -288,24 +298,24 @@ void CSendKeys::SendBraceToken(const char* token) {
       else SendVk(VK_RETURN, count, true);
       break;
     case kAsc: {
-      CInputSeam& in = Input();
+      // The character of that number, the way Alt and the numpad digits give it: in the OEM code
+      // page, in the ANSI one with a leading 0, modulo 256. Only the digits count. It goes out as
+      // the character itself, which needs no key on the layout and no Alt.
+      unsigned code = 0;
+      bool digits = false, ansi = false;
+      for (int i = 0; i < parameter.GetLength(); ++i) {
+        if (parameter[i] < '0' || parameter[i] > '9') continue;
+        if (!digits && parameter[i] == '0') ansi = true;
+        digits = true;
+        code = (code * 10 + static_cast<unsigned>(parameter[i] - '0')) % 256;
+      }
+      if (!digits) break;
       HWND parent = TargetWindow ? GetParent(TargetWindow) : nullptr;
-      if (parent && parent != GetForegroundWindow()) {
+      if (parent && parent != GetForegroundWindow() && !PostToWindow) {
         ForceForegroundWindow(parent);
-        in.Pause(250);
+        Input().Pause(250);
       }
-      bool heldAlt = (Modifiers & kHeldAlt) != 0;
-      if (!heldAlt) {
-        in.KeybdEvent(VK_MENU, static_cast<BYTE>(ScanAlt), 0);
-        in.Delay(SendKeyDownDelay);
-      }
-      // Only digits are keyed: anything else would land on unrelated virtual keys.
-      for (int i = 0; i < parameter.GetLength(); ++i)
-        if (parameter[i] >= '0' && parameter[i] <= '9') PressKey(VK_NUMPAD0 + (parameter[i] - '0'));
-      if (!heldAlt) {
-        in.KeybdEvent(VK_MENU, static_cast<BYTE>(ScanAlt), KEYEVENTF_KEYUP);
-        in.Delay(SendKeyDelay);
-      }
+      SendUnicode(CodePageChar(static_cast<unsigned char>(code), ansi ? CP_ACP : CP_OEMCP));
       break;
     }
   }
@@ -314,7 +324,7 @@ void CSendKeys::SendBraceToken(const char* token) {
 void CSendKeys::SendChar(char ch, int count) {
   SHORT scan = Input().ScanChar(ch);
   if (LayoutHasNoKey(scan)) {
-    SendExtendedChar(ch);
+    for (int i = 0; i < count && !RunStopRequested(); ++i) SendExtendedChar(ch);
     return;
   }
   SetModifierState(scan);
@@ -332,22 +342,38 @@ void CSendKeys::SendVk(int vk, int count, bool extended) {
 
 void CSendKeys::SendExtendedChar(char ch) {
   unsigned char code = static_cast<unsigned char>(ch);
-  // Only 128-255 have a way; a character below that which the layout cannot type is not sent.
-  if (code < 128) return;
-  unsigned char how = ExtendedCharWay(code);
-  if (how >= 0x20 && how <= 0x7F) {
-    unsigned char dead = g_DeadKeyTable[how >> 4];
-    if (dead != ' ') {
-      SendChar(static_cast<char>(dead), 1);
-      Modifiers &= kHeldMask;
-    }
+  unsigned char how = code >= 128 ? ExtendedCharWay(code) : 0;
+  if (how >= 0x20 && how <= 0x7F && g_DeadKeyTable[how >> 4] != ' ') {
+    // The layout's own dead key, then the letter.
+    SendChar(static_cast<char>(g_DeadKeyTable[how >> 4]), 1);
+    Modifiers &= kHeldMask;
     SendChar(kAccentLetters[how & 0x0F], 1);
-  } else if (how) {
+  } else if (how && (how < 0x20 || how > 0x7F)) {
     char token[16];
     snprintf(token, sizeof token, "ASC %d", how);
     SendBraceToken(token);
+  } else {
+    SendUnicode(CodePageChar(code, CP_ACP));
   }
   Modifiers &= kHeldMask;
+}
+
+void CSendKeys::SendUnicode(wchar_t ch) {
+  // Control characters are no text to type.
+  if (ch < 32 || ch == 127) return;
+  CInputSeam& in = Input();
+  if (PostToWindow && TargetWindow) {
+    char ansi = 0;
+    BOOL lost = FALSE;
+    if (WideCharToMultiByte(CP_ACP, 0, &ch, 1, &ansi, 1, nullptr, &lost) == 1 && !lost)
+      in.PostKeyMessage(TargetWindow, WM_CHAR, static_cast<unsigned char>(ansi), 1);
+    return;
+  }
+  in.UnicodeEvent(ch, 0);
+  in.Delay(SendKeyDownDelay);
+  in.UnicodeEvent(ch, KEYEVENTF_KEYUP);
+  in.Delay(SendKeyDelay);
+  TrackForeground();
 }
 
 void CSendKeys::SetModifierState(SHORT scanResult) {
@@ -428,6 +454,8 @@ void CSendKeys::KeyEvent(int vk, bool extended, bool up) {
   UINT scan = in.MapKey(vk, 0);
   bool ext = extended || IsExtendedKey(vk);
   bool lockKey = vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL;
+  // A window that has gone since takes no more keys.
+  if (PostToWindow && TargetWindow && !IsWindow(TargetWindow)) TargetWindow = GetKeysWindow();
   if (PostToWindow && TargetWindow && !lockKey) {
     LPARAM lParam = static_cast<LPARAM>((scan & 0xFF) << 16) | 1;
     if (up) lParam |= static_cast<LPARAM>(0xC0000000);
@@ -447,8 +475,18 @@ void CSendKeys::KeyEvent(int vk, bool extended, bool up) {
 }
 
 void CSendKeys::TrackForeground() {
-  // In background play the keys after the first go to the window that is in front now.
-  if (PostToWindow) TargetWindow = GetForegroundWindow();
+  // In background play the keys after the first go to the window that is in front now, unless
+  // they have a window of their own.
+  if (PostToWindow && !GetKeysWindow()) TargetWindow = GetForegroundWindow();
+}
+
+void CSendKeys::SetKeysWindow(HWND window) {
+  keysWindow_ = window;
+  if (PostToWindow) TargetWindow = window;
+}
+
+HWND CSendKeys::GetKeysWindow() const {
+  return PostToWindow && keysWindow_ && IsWindow(keysWindow_) ? keysWindow_ : nullptr;
 }
 
 int CSendKeys::SetToggleState(int vk, bool on) {

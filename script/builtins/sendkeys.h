@@ -46,6 +46,11 @@ public:
   static bool ParseHotkey(const char* text, int& vk, bool& shift, bool& ctrl, bool& alt, bool& win);
   static bool IsExtendedKey(int vk);
 
+  // Background play: the window that keys without a target of their own go to, the window the
+  // robot last clicked or the recorded window of its line; none: the window in front.
+  void SetKeysWindow(HWND window);
+  HWND GetKeysWindow() const;
+
   DWORD GetModifiers() const { return Modifiers; }
   HWND GetTargetWindow() const { return TargetWindow; }
 
@@ -64,6 +69,8 @@ private:
   void ReleaseModifiers();
   void TrackForeground();
   void SendExtendedChar(char ch);
+  // A character the layout has no key for, as itself (a Unicode key event, or posted).
+  void SendUnicode(wchar_t ch);
   void KeyEvent(int vk, bool extended, bool up);
   static bool ReadUntil(char terminator, const char* text, CString& buffer, int& position);
 
@@ -77,6 +84,7 @@ private:
   bool attachedForeground_ = false;
   bool attachedTarget_ = false;
   bool capsTokenUsed_ = false;  // the text in progress switched CapsLock itself
+  HWND keysWindow_ = nullptr;
 };
 
 // Brings a window to the foreground, attaching to the threads involved when Windows refuses.

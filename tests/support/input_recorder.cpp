@@ -13,6 +13,7 @@ const char* KeyMessageName(UINT message) {
     case WM_KEYUP: return "WM_KEYUP";
     case WM_SYSKEYDOWN: return "WM_SYSKEYDOWN";
     case WM_SYSKEYUP: return "WM_SYSKEYUP";
+    case WM_CHAR: return "WM_CHAR";
     default: return "WM_OTHER";
   }
 }
@@ -54,6 +55,12 @@ void InputRecorder::KeybdEvent(BYTE vk, BYTE, DWORD flags) {
       if (!toggledOn.erase(vk)) toggledOn.insert(vk);
     }
   }
+}
+
+void InputRecorder::UnicodeEvent(WCHAR ch, DWORD flags) {
+  char e[32];
+  snprintf(e, sizeof e, "%s U+%04X", (flags & KEYEVENTF_KEYUP) ? "up" : "down", static_cast<unsigned>(ch));
+  events.push_back(e);
 }
 
 void InputRecorder::MouseEvent(DWORD flags, DWORD dx, DWORD dy, DWORD data) {

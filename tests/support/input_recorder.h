@@ -14,6 +14,7 @@ namespace testing_support {
 
 // Installed while it lives. Events read as:
 //   "down 65", "up 13 ext"            keybd_event (ext: KEYEVENTF_EXTENDEDKEY)
+//   "down U+00D7", "up U+00D7"        a key event carrying a character (KEYEVENTF_UNICODE)
 //   "post WM_KEYDOWN 65 001E0001"     a key message posted to a window (wParam, lParam in hex)
 //   "mouse 8002 100 200 0"            mouse_event (flags in hex, dx, dy, data)
 //   "cursor 10 20"                    SetCursorPos
@@ -41,6 +42,7 @@ public:
   void SetLayout(const char* name, const std::map<unsigned char, SHORT>& keys);
 
   void KeybdEvent(BYTE vk, BYTE scan, DWORD flags) override;
+  void UnicodeEvent(WCHAR ch, DWORD flags) override;
   void MouseEvent(DWORD flags, DWORD dx, DWORD dy, DWORD data) override;
   BOOL PostKeyMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL SetCursorPos(int x, int y) override;
@@ -69,6 +71,7 @@ public:
   MutedInput& operator=(const MutedInput&) = delete;
 
   void KeybdEvent(BYTE, BYTE, DWORD) override {}
+  void UnicodeEvent(WCHAR, DWORD) override {}
   void MouseEvent(DWORD, DWORD, DWORD, DWORD) override {}
   BOOL PostKeyMessage(HWND, UINT, WPARAM, LPARAM) override { return TRUE; }
   BOOL SetCursorPos(int, int) override { return TRUE; }
