@@ -528,8 +528,7 @@ TEST_F(AppRuns, ASecondInstanceEndsWithTheCodeOfTheRunItHandedOver) {
   StartApp();
   PindrelProcess second;
   ASSERT_TRUE(second.Start("-a Nobody"));
-  EXPECT_EQ(AnswerBox(20000), "Can not find the robot scheduled to run.");
-  EXPECT_EQ(second.WaitForExit(10000), 2);
+  EXPECT_EQ(second.WaitForExit(20000), 2);
 
   target.ClearLog();
   Press("ctrl+alt+l");
@@ -569,28 +568,18 @@ TEST_F(AppRuns, ASecondInstanceFindsTheMainWindowARobotRetitled) {
   EXPECT_EQ(Typed(), "q");
 }
 
-// A command-line run with no instance running: a robot that played ends with 18, also when its
-// script failed; a name of no robot is said and ends with a code of its own.
-TEST_F(AppRuns, ACommandLineRunAloneTellsARobotItCannotFindByItsExitCode) {
+// A command-line run with no instance running ends with its code and shows no box: a robot whose
+// script failed ends with 6, a name of no robot with 2.
+TEST_F(AppRuns, ACommandLineRunAloneTellsWhatBecameOfItByItsExitCode) {
   folder.Write({"Faulty", "None", "None", 0, 0, 1, {"Send(\"f\")", "Send($undeclared)"}});
-  struct Case {
+  const struct {
     const char* arguments;
-    const char* caption;
-    std::string text;
     long exitCode;
-  } cases[] = {{"-a \"Faulty\"", "Internal Error", "Variable used without being declared.", 18},
-               {"-a \"Nobody\"", "Vantorel Pindrel", "Can not find the robot scheduled to run.", 2}};
-  for (const Case& c : cases) {
+  } cases[] = {{"-a \"Faulty\"", 6}, {"-a \"Nobody\"", 2}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     ASSERT_TRUE(app.Start(c.arguments));
-    HWND box = nullptr;
-    // The box, not the main window of the same caption that shows before the run.
-    ASSERT_TRUE(PumpUntil([&] { return (box = app.FindWindowOfProcess("#32770", c.caption)) && !GetDlgItem(box, 1001); },
-                          15000));
-    std::string text = PindrelProcess::BoxText(box);
-    EXPECT_NE(text.find(c.text), std::string::npos) << text;
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(app.WaitForExit(10000), c.exitCode);
+    EXPECT_EQ(app.WaitForExit(20000), c.exitCode);
     app.Kill();
   }
 }
