@@ -335,7 +335,16 @@ TEST_F(AppRequests, ARequestLeavesTheKeyboardWithTheProgramInFront) {
     EXPECT_EQ(request.WaitForExit(20000), kNoSuchRobot);
     PumpFor(300);
     ASSERT_TRUE(request.Start("-a Typer"));
-    EXPECT_EQ(request.WaitForExit(20000), kPlayed);
+    // Notepad stays in front all along: no window of ours comes up, not even for a moment.
+    std::set<std::string> fronts;
+    PumpUntil(
+        [&] {
+          if (GetForegroundWindow() != notepad.window()) fronts.insert(DescribeWindow(GetForegroundWindow()));
+          return !request.Running();
+        },
+        20000);
+    EXPECT_EQ(request.WaitForExit(0), kPlayed);
+    EXPECT_TRUE(fronts.empty()) << "in front meanwhile: " << *fronts.begin();
     EXPECT_TRUE(PumpUntil([&] { return notepad.Text() == "T"; }, 3000)) << "Notepad holds \"" << notepad.Text() << "\"";
     EXPECT_EQ(GetForegroundWindow(), notepad.window());
     if (beside) {
