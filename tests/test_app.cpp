@@ -1156,9 +1156,9 @@ TEST_F(AppEndToEnd, RenamingOrRemovingARobotMovesOrRemovesItsJob) {
   EXPECT_FALSE(after.Find(job)) << "the removed robot's job is gone";
 }
 
-// Wine's schedule service starts a job at its time, on a desktop of its own. It does not start
-// a job while the job's program runs from the same path, so this job starts a copy of the
-// program, which hands the run to the running one as any second instance does.
+// Wine's schedule service starts a job at its time, on a desktop of its own. This job starts a
+// copy of the program in another folder, which hands the run to the running one as any second
+// instance does.
 TEST_F(AppEndToEnd, AOnceJobAMinuteAheadPlaysTheRobotInTheRunningProgram) {
   std::vector<std::string> lines = ClickIntoTarget();
   lines.push_back("Send(\"s\")");
@@ -1196,6 +1196,39 @@ TEST_F(AppEndToEnd, AOnceJobAMinuteAheadPlaysTheRobotInTheRunningProgram) {
   EXPECT_EQ(SettledTyped(), "s");
   CScheduledTask ran = CScheduledTask::LoadJob(robotJob.name().GetString());
   EXPECT_NE(FormatRunTime(ran.GetMostRecentRunTime()), "Never");
+  EXPECT_TRUE(app.Running());
+}
+
+// A job that starts the program itself, from the path the running instance was started from,
+// plays its robot in the running instance as any request does.
+TEST_F(AppEndToEnd, AJobOfTheRunningProgramItselfPlaysItsRobot) {
+  TempFolder temp("pdljob");
+  const std::string log = temp.File("played.log");
+  folder.Write({"Itself", "None", "None", 0, 0, 1, {"FileWriteLine(\"" + log + "\", \"played\")"}});
+  RobotJob robotJob("Itself");
+  StartApp();
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  // A job for the first minutes of the next day was not started under Wine: start after midnight.
+  if (now.wHour == 23 && now.wMinute >= 57) {
+    PumpFor(((60 - now.wMinute) * 60 - now.wSecond + 5) * 1000);
+    GetLocalTime(&now);
+  }
+  FILETIME file;
+  SystemTimeToFileTime(&now, &file);
+  ULARGE_INTEGER t = {{file.dwLowDateTime, file.dwHighDateTime}};
+  t.QuadPart += (now.wSecond < 45 ? 60ULL : 120ULL) * 10000000ULL;
+  file.dwLowDateTime = t.LowPart, file.dwHighDateTime = t.HighPart;
+  SYSTEMTIME at;
+  FileTimeToSystemTime(&file, &at);
+  CScheduledTask job;
+  job.SetApplicationName(ProgramPath());
+  job.SetParameters("-a Itself");
+  job.SetWorkingDirectory(ProgramFolder().c_str());
+  job.AddTrigger(MakeTrigger(TASK_TIME_TRIGGER_ONCE, at));
+  ASSERT_EQ(job.Save(robotJob.name(), FALSE, FALSE), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return ReadFileBytes(log) == "played\r\n"; }, 200000))
+      << "the robot ran at " << at.wHour << ":" << at.wMinute;
   EXPECT_TRUE(app.Running());
 }
 
