@@ -18,7 +18,7 @@ namespace {
 // the run request.
 const char* RunArguments(LPSTR commandLine) {
   const char* whole = GetCommandLineA();
-  if (whole && _strnicmp(whole, "-a ", 3) == 0) return whole;
+  if (whole && _strnicmp(whole, "-a", 2) == 0 && (whole[2] == 0 || whole[2] == ' ' || whole[2] == '\t')) return whole;
   return commandLine;
 }
 

@@ -15,6 +15,64 @@ const char kTooltip[] = "Vantorel Pindrel";
 constexpr int kMoreTries = 5;
 // How often a second instance asks again while the first one does not take its request.
 constexpr DWORD kAskAgainMs = 100;
+// How often a request makes sure that the instance still answers while it waits for its run,
+// and how long the instance may stay silent before the request gives up.
+constexpr DWORD kProbeMs = 1000;
+constexpr DWORD kNotAnsweringMs = 20000;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The request travels on a thread of its own: the instance answers only when the run is over,
+// and meanwhile this thread watches that it still answers at all.
+struct PendingRequest {
+  HWND window;
+  LPARAM index;
+  DWORD_PTR answer = 0;
+  BOOL sent = FALSE;
+};
+
+DWORD WINAPI SendPendingRequest(LPVOID parameter) {
+  auto* pending = static_cast<PendingRequest*>(parameter);
+  pending->sent = SendMessageTimeoutA(pending->window, WM_SCHEDULED_RUN, 0, pending->index, SMTO_NORMAL, INFINITE,
+                                      &pending->answer) != 0;
+  return 0;
+}
+
+enum class Sent { kAnswered, kFailed, kNotAnswering };
+
+// Sends the request and waits for its answer while the instance keeps answering.
+Sent SendRequest(HWND window, LPARAM index, DWORD_PTR& answer) {
+  auto* pending = new PendingRequest{window, index};
+  HANDLE thread = CreateThread(nullptr, 0, &SendPendingRequest, pending, 0, nullptr);
+  if (!thread) {
+    SendPendingRequest(pending);
+  } else {
+    DWORD silentSince = 0;
+    bool silent = false;
+    while (WaitForSingleObject(thread, kProbeMs) != WAIT_OBJECT_0) {
+      DWORD_PTR ignored = 0;
+      if (SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, kProbeMs, &ignored) ||
+          !IsWindow(window)) {
+        silent = false;  // a window that is gone ends the send by itself
+        continue;
+      }
+      if (!silent) {
+        silent = true;
+        silentSince = GetTickCount();
+      } else if (GetTickCount() - silentSince >= kNotAnsweringMs) {
+        // The thread still waits on the request and keeps what it writes to: both end with
+        // this process, which ends now.
+        CloseHandle(thread);
+        return Sent::kNotAnswering;
+      }
+    }
+    CloseHandle(thread);
+  }
+  answer = pending->answer;
+  const bool sent = pending->sent;
+  delete pending;
+  return sent ? Sent::kAnswered : Sent::kFailed;
+}
 
 BOOL CALLBACK MatchMainWindow(HWND hwnd, LPARAM lParam) {
   // By the main dialog's mark, not by its caption, which a robot may have changed.
@@ -53,6 +111,12 @@ static HWND FindInstanceWindowOnAnyDesktop() {
   return first;
 }
 
+bool IsSameRobotName(const CString& a, const CString& b) {
+  // The system's rule, as the file system and the lower-casing of the command line follow it:
+  // letters outside ASCII fold too.
+  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a, -1, b, -1) == CSTR_EQUAL;
+}
+
 int FindRobotFileIndex(const CString& name) {
   CString folder = GetRobotFolder();
   WIN32_FIND_DATAA found;
@@ -63,7 +127,7 @@ int FindRobotFileIndex(const CString& name) {
     if (!IsRobotFile(found)) continue;
     // Only the name is needed, and the file name is the robot's name: no file is read, so an
     // unrelated broken file cannot stop an unattended run on a message box.
-    if (RobotNameOfFile(found.cFileName).CompareNoCase(name) == 0) break;
+    if (IsSameRobotName(RobotNameOfFile(found.cFileName), name)) break;
     ++index;
   } while (FindNextFileA(find, &found));
   FindClose(find);
@@ -89,24 +153,38 @@ int CQuorvexApp::ExitInstance() {
   return handOverExitCode_ >= 0 ? handOverExitCode_ : CWinApp::ExitInstance();
 }
 
-bool CQuorvexApp::CommandLineRobot(CString& name) const {
+CQuorvexApp::CommandLine CQuorvexApp::ParseCommandLine(CString& name) const {
   CString line = commandLine_;
+  line.TrimLeft(" \t");
   line.MakeLower();
-  if (line.Left(3) != "-a ") return false;
-  name = line.Mid(3);
-  // A name written in double quotes (as shells and shortcuts quote names with blanks) is the
-  // name inside them.
-  CString inner = name;
-  inner.TrimRight();
-  if (inner.GetLength() >= 2 && inner[0] == '"' && inner[inner.GetLength() - 1] == '"') {
-    name = inner.Mid(1, inner.GetLength() - 2);
+  if (line.IsEmpty()) return CommandLine::kPlain;
+  if (line.Left(2) == "-a" && (line.GetLength() == 2 || IsBlank(line[2]))) {
+    // Blanks and tabs around the name are no part of it: no file name ends in a blank.
+    name = line.Mid(2);
+    name.Trim(" \t");
+    // A name written in double quotes (as shells and shortcuts quote names with blanks) is the
+    // name inside them.
+    if (name.GetLength() >= 2 && name[0] == '"' && name[name.GetLength() - 1] == '"') {
+      name = name.Mid(1, name.GetLength() - 2);
+      name.Trim(" \t");
+    }
+    return name.IsEmpty() ? CommandLine::kNoRobotNamed : CommandLine::kRobot;
   }
-  return true;
+  if (line[0] == '-' || line[0] == '/') return CommandLine::kUnknownSwitch;
+  return CommandLine::kPlain;
 }
 
 BOOL CQuorvexApp::InitInstance() {
   AfxSetAppName(AppText(IDS_APP_TITLE));
   AfxSetProfileFile(GetDataFolder() + "\\pindrel.ini");
+  CString name;
+  const CommandLine kind = ParseCommandLine(name);
+  // A command line that names no robot, or that the program does not know, plays nothing and
+  // ends at once with its own code: its starter may be a program that waits for it.
+  if (kind == CommandLine::kNoRobotNamed || kind == CommandLine::kUnknownSwitch) {
+    handOverExitCode_ = kind == CommandLine::kNoRobotNamed ? kNoRobotNamedExitCode : kUnknownSwitchExitCode;
+    return FALSE;
+  }
   HANDLE mutex = CreateMutexA(nullptr, TRUE, kMutexName);
   if (!mutex) return TRUE;
   if (GetLastError() != ERROR_ALREADY_EXISTS) {
@@ -115,10 +193,10 @@ BOOL CQuorvexApp::InitInstance() {
     startMutex_ = mutex;
     return TRUE;
   }
-  return ServeAsSecondInstance(mutex) ? TRUE : FALSE;
+  return ServeAsSecondInstance(mutex, kind, name) ? TRUE : FALSE;
 }
 
-bool CQuorvexApp::ServeAsSecondInstance(HANDLE mutex) {
+bool CQuorvexApp::ServeAsSecondInstance(HANDLE mutex, CommandLine kind, const CString& name) {
   // Second instances are served one at a time: each holds the mutex until its request is
   // answered. Waiting second instances keep the mutex alive after the instance has ended, so
   // getting it says nothing about an instance: its window does. (An owner that ended without
@@ -127,8 +205,14 @@ bool CQuorvexApp::ServeAsSecondInstance(HANDLE mutex) {
   // The search may move this thread to the user's desktop, where it may not make windows.
   HDESK ownDesktop = GetThreadDesktop(GetCurrentThreadId());
   HWND first = FindInstanceWindowOnAnyDesktop();
-  CString name;
-  const bool request = CommandLineRobot(name);
+  const bool request = kind == CommandLine::kRobot;
+  // An instance started for a command line plays its robot and ends: a plain start neither
+  // brings it to the front (the robot would type into it) nor is left with nothing once it
+  // ends. It waits for it and then starts as the instance.
+  while (first && !request && GetPropA(first, kCommandLineRunMark) == first) {
+    Sleep(kAskAgainMs);
+    first = FindInstanceWindowOnAnyDesktop();
+  }
   if (first && !request) {
     // Only a start without a robot brings the running instance to the front: a robot asked for
     // plays into the window the user works in, never into the robot list.
@@ -146,12 +230,9 @@ bool CQuorvexApp::ServeAsSecondInstance(HANDLE mutex) {
     return true;
   }
   ReleaseMutex(mutex);
-  if (handover == Handover::kCutShort) {
-    CString text;
-    text.Format(AppText(IDS_REQUEST_CUT_SHORT), name.GetString());
-    AfxMessageBox(text, MB_OK);
-    handOverExitCode_ = kRunCutShortExitCode;
-  }
+  // The code says it: a box would hold whoever waits for this request.
+  if (handover == Handover::kCutShort) handOverExitCode_ = kRunCutShortExitCode;
+  if (handover == Handover::kNotAnswering) handOverExitCode_ = kInstanceNotAnsweringExitCode;
   return false;
 }
 
@@ -166,7 +247,12 @@ CQuorvexApp::Handover CQuorvexApp::HandOver(HWND first, const CString& name) {
     // is the code this instance ends with. The index is looked up afresh each time: the folder
     // may change while the request waits.
     DWORD_PTR answer = 0;
-    if (SendMessageTimeoutA(first, WM_SCHEDULED_RUN, 0, FindRobotFileIndex(name), SMTO_NORMAL, INFINITE, &answer)) {
+    const Sent sent = SendRequest(first, FindRobotFileIndex(name), answer);
+    if (sent == Sent::kNotAnswering) {
+      result = Handover::kNotAnswering;
+      break;
+    }
+    if (sent == Sent::kAnswered) {
       if (static_cast<LRESULT>(answer) != kRequestNotTaken) {
         handOverExitCode_ = static_cast<int>(answer);
         result = Handover::kAnswered;
@@ -210,15 +296,18 @@ BOOL CQuorvexApp::CreateMainWindow() {
   if (mainDialog_) DestroyMainDialog();
   mainDialog_ = new CQuorvexDlg(nullptr);
   CString name;
-  if (CommandLineRobot(name)) {
+  const bool commandLineRun = ParseCommandLine(name) == CommandLine::kRobot;
+  if (commandLineRun) {
     mainDialog_->m_CommandLineRun = TRUE;
     mainDialog_->m_CommandLineRobot = name;
   }
   mainDialog_->Create(IDD_PINDREL_DIALOG, nullptr);
   m_pMainWnd = mainDialog_;
-  mainDialog_->ShowWindow(SW_SHOWNORMAL);
+  // A command-line run shows no window and no tray icon, which would take the keyboard from
+  // the window the robot plays into; it ends when its robot has played.
+  if (!commandLineRun) mainDialog_->ShowWindow(SW_SHOWNORMAL);
   if (hiddenWnd_.m_hWnd) hiddenWnd_.DestroyWindow();
-  SetupTrayIcon();
+  if (!commandLineRun) SetupTrayIcon();
   return TRUE;
 }
 

@@ -133,6 +133,7 @@ BOOL CQuorvexDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   // Marked before the list loads: a box about a robot file may keep the window from showing.
   SetPropA(m_hWnd, kMainWindowMark, m_hWnd);
+  if (m_CommandLineRun) SetPropA(m_hWnd, kCommandLineRunMark, m_hWnd);
   m_Background.LoadBitmap(IDB_BACKGROUND);
   m_hIcon.Load(IDR_MAINFRAME, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
   m_hSmallIcon.Load(IDR_MAINFRAME, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON));
@@ -218,7 +219,8 @@ void CQuorvexDlg::LoadRobotList() {
     CRobot robot;
     if (cache.Take(found, robot)) {
       // Unchanged since the last start: its keys and tick as they were read then.
-    } else if (robot.LoadFromFile(path)) {
+    } else if (robot.LoadFromFile(path, !m_CommandLineRun)) {
+      // A command-line run reads the list without a box: nobody may be there to answer it.
       cache.Note(found, robot);
     } else if (robot.FileError) {
       // Listed under its file name, unticked and without keys: what it holds is not known.
@@ -367,6 +369,17 @@ void CQuorvexDlg::NoteUnsavedTick(const CString& name, const CString& text) {
 int CQuorvexDlg::Message(UINT textId, UINT type) { return Message(AppText(textId), type); }
 
 int CQuorvexDlg::Message(const CString& text, UINT type) {
+  if (m_CommandLineRun) {
+    switch (type & MB_TYPEMASK) {
+      case MB_OK:
+        return IDOK;
+      case MB_YESNO:
+      case MB_YESNOCANCEL:
+        return IDNO;
+      default:
+        return IDCANCEL;
+    }
+  }
   return ShowMessageBox(m_hWnd, text, AfxGetAppName(), type);
 }
 
@@ -502,15 +515,18 @@ void CQuorvexDlg::OnTimer(UINT_PTR id) {
   Default();
   if (id == kCommandLineTimer) {
     // A run its start hotkey began meanwhile is not cut short: the timer comes again.
-    if (!IsWindowVisible() || m_Running) return;
+    // The window never shows: the robot's keys go to the window the user works in.
+    if (m_Running) return;
     KillTimer(id);
     ShowWindow(SW_HIDE);
-    RunRobotByName(m_CommandLineRobot);
+    // Whoever started the program waits for its exit code, and nobody may be there to answer a
+    // box: the run is served as a request is.
+    m_ServingRequest = TRUE;
+    const RunOutcome outcome = PlayRobotByName(m_CommandLineRobot);
+    m_ServingRequest = FALSE;
     ShowWindow(SW_HIDE);
     HideTrayIcon();
-    // Whoever started the program learns that nothing was played; a robot that played ends
-    // with the normal code, whatever its script did.
-    QuitApplication(CommandLineExitCode());
+    QuitApplication(ExitCodeOf(outcome));
   } else if (id == kTipTimer) {
     if (!IsWindowVisible()) return;
     KillTimer(id);

@@ -33,6 +33,16 @@ constexpr int kRunRefusedExitCode = 4;
 // The exit code of a request whose running instance ended while it played the request's robot
 // (or had taken the request): the robot may have played in part, and it is not played again.
 constexpr int kRunCutShortExitCode = 5;
+// The exit code of a run that played and stopped on an error of its script (or on a window it
+// could not find): the robot played in part.
+constexpr int kRunFailedExitCode = 6;
+// The exit code of a command line "-a" without a robot name, and of a command line with a switch
+// the program does not know: nothing was played.
+constexpr int kNoRobotNamedExitCode = 7;
+constexpr int kUnknownSwitchExitCode = 8;
+// The exit code of a request whose running instance stopped answering for a long while: the
+// robot may play when the instance answers again, without the request.
+constexpr int kInstanceNotAnsweringExitCode = 9;
 // The running instance's answer to a request it does not take now (it plays a robot, is ending,
 // or plays only its own command line): nothing was played, and the request asks again. No exit
 // code has this value.
@@ -43,6 +53,9 @@ constexpr char kRequestTakenEvent[] = "Vantorel Pindrel Request Taken";
 // The window property that marks the main dialog for a second instance: a robot may change the
 // caption, not this.
 constexpr char kMainWindowMark[] = "Vantorel Pindrel Main Window";
+// The mark of a main dialog that plays its command line's robot and then ends: a plain start
+// beside it waits for it instead of bringing it to the front.
+constexpr char kCommandLineRunMark[] = "Vantorel Pindrel Command Line Run";
 
 // The robot file of a name: <robot folder>\<name>.txt.
 CString RobotFilePath(const CString& name);
@@ -62,6 +75,18 @@ BOOL WriteShowTip(const CString& path, int showTip);
 // Sizes the window so that its client area is `client` and centres it over its parent, or on
 // the screen without one.
 void CenterWindowWithClientSize(CWnd* wnd, const CRect& client);
+
+// What became of a run asked for.
+enum class RunOutcome {
+  kPlayed,       // the robot played (also when it was stopped)
+  kScriptError,  // the robot played and stopped on an error of its script
+  kNotFound,     // no robot file of the name
+  kUnreadable,   // the robot file cannot be read, or does not read as a robot
+  kRefused,      // the linked robot has no file, or the script does not prepare
+  kBusy,         // another run is starting or playing, or the program ends
+};
+// The exit code that tells the starter of a command-line run or a request the outcome.
+int ExitCodeOf(RunOutcome outcome);
 
 class CQuorvexDlg : public CDialog, public CHotkeyOwner {
 public:
@@ -104,17 +129,13 @@ public:
   // Plays the robot file once per repetition; FALSE when the run was refused.
   BOOL RunRobot(const CString& path);
   BOOL RunCurrentRobot();
-  // Sets IsRobotNotFound().
   BOOL RunRobotByName(const CString& name);
-  // The last RunRobotByName found no robot file of the name.
-  BOOL IsRobotNotFound() const { return m_RobotNotFound; }
-  // The last run was refused because its robot file cannot be read.
-  BOOL IsRobotUnreadable() const { return m_RobotUnreadable; }
-  // The exit code that tells the starter of a command-line run how the last RunRobotByName went.
-  int CommandLineExitCode() const;
-  // Gives the request being served its exit code now, so that its sender ends while a box of the
-  // run's stays open; nothing when no request waits for an answer.
-  void AnswerRequest(int exitCode);
+  // The same, saying what became of the run. A run for a request (another program waits for its
+  // outcome) shows no box of its own: its outcome is the answer.
+  RunOutcome PlayRobot(const CString& path);
+  RunOutcome PlayRobotByName(const CString& name);
+  // The outcome of the last run asked for.
+  RunOutcome LastOutcome() const { return m_LastOutcome; }
   // The name of the index-th robot file of the robot folder (files only), "" when none.
   CString GetRobotNameByIndex(int index);
   // Ends the program: releases every hotkey and posts the quit message with the exit code. A
@@ -122,6 +143,8 @@ public:
   void QuitApplication(int exitCode = kQuitExitCode);
 
   BOOL IsRunning() const { return m_Running; }
+  // The robot editor is open: no hotkey is registered meanwhile.
+  BOOL IsEditorOpen() const { return m_EditorOpen; }
   const CArray<CRobot>& GetRobots() const { return m_Robots; }
   CSortListCtrl& GetRobotList() { return m_RobotList; }
 
@@ -181,7 +204,10 @@ private:
   // Tells the user, in one box, about every problem noted; nothing when there is none.
   void ShowHotkeyProblems();
   static DWORD KeyCombination(UINT modifiers, UINT vk) { return modifiers << 16 | vk; }
-  // Shows a text of the string table in the dialog's own box.
+  // The body of PlayRobot, once the running guard is set.
+  RunOutcome PlayGuarded(const CString& path);
+  // Shows a text of the string table in the dialog's own box. A program started for a
+  // command-line run shows none: nobody may be there, and its starter waits for its exit code.
   int Message(UINT textId, UINT type = MB_OK);
   int Message(const CString& text, UINT type = MB_OK);
 
@@ -210,8 +236,9 @@ private:
   BYTE m_StopRun = 0;
   BOOL m_Running = FALSE;
   BOOL m_Quitting = FALSE;
-  BOOL m_RobotNotFound = FALSE;
-  BOOL m_RobotUnreadable = FALSE;
-  BOOL m_RunRefused = FALSE;
-  BOOL m_RequestUnanswered = FALSE;  // a request's sender waits for this handler's answer
+  BOOL m_EditorOpen = FALSE;
+  RunOutcome m_LastOutcome = RunOutcome::kPlayed;
+  // The run in progress serves a request: another program waits for its outcome, and nobody
+  // may be there to answer a box.
+  BOOL m_ServingRequest = FALSE;
 };

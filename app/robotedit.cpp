@@ -36,7 +36,10 @@ void CQuorvexDlg::OnAddRobot() {
   editor.SetRobotNames(names);
   ShowWindow(SW_SHOWMINIMIZED);
   CString saved;
-  if (editor.DoModal() == IDOK) {
+  m_EditorOpen = TRUE;
+  const INT_PTR answer = editor.DoModal();
+  m_EditorOpen = FALSE;
+  if (answer == IDOK) {
     // Through the list's own row adding, so that the row sorts by its texts like the others.
     int row = m_RobotList.AddItem("", editor.GetRobotName(), editor.GetStartKey(), editor.GetEndKey());
     m_Robots.Add(editor.GetRobot());
@@ -86,7 +89,10 @@ void CQuorvexDlg::OnEditRobot() {
     CInputRobotDlg editor(this);
     editor.SetRobotNames(names);
     editor.SetEditedRobot(std::move(robot));
-    if (editor.DoModal() == IDOK) {
+    m_EditorOpen = TRUE;
+    const INT_PTR answer = editor.DoModal();
+    m_EditorOpen = FALSE;
+    if (answer == IDOK) {
       // A renamed robot keeps its schedule.
       if (editor.GetRobotName() != m_EditedRobot &&
           !MoveRobotJobs(m_TaskScheduler, m_EditedRobot, editor.GetRobotName())) {

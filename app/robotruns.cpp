@@ -107,7 +107,8 @@ void CQuorvexDlg::UnregisterHotkeys(BOOL startKeysOnly) {
 }
 
 void CQuorvexDlg::RestoreSharedHotkeys() {
-  if (m_Quitting) return;
+  // While the editor is open no key is registered: it takes keys for its hotkey fields.
+  if (m_Quitting || m_EditorOpen) return;
   for (const CRobot& robot : m_Robots) {
     if (!robot.Enable) continue;
     if (!m_Running) RegisterRobotHotkey(robot.StartKey);
@@ -277,15 +278,54 @@ void CQuorvexDlg::StopRun() {
   m_StopRun = 1;
 }
 
+int ExitCodeOf(RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::kPlayed:
+      return kQuitExitCode;
+    case RunOutcome::kScriptError:
+      return kRunFailedExitCode;
+    case RunOutcome::kNotFound:
+      return kRobotNotFoundExitCode;
+    case RunOutcome::kUnreadable:
+      return kRobotUnreadableExitCode;
+    case RunOutcome::kRefused:
+    case RunOutcome::kBusy:
+      break;
+  }
+  return kRunRefusedExitCode;
+}
+
 BOOL CQuorvexDlg::RunRobot(const CString& path) {
-  if (m_Running || m_Quitting) return FALSE;
+  const RunOutcome outcome = PlayRobot(path);
+  return outcome == RunOutcome::kPlayed || outcome == RunOutcome::kScriptError;
+}
+
+RunOutcome CQuorvexDlg::PlayRobot(const CString& path) {
+  if (m_Running || m_Quitting) return RunOutcome::kBusy;
+  // The guard holds from the first step: reading and preparing the robot can show boxes, whose
+  // messages would otherwise let a hotkey, a click or a request start a second run on the one
+  // script store.
+  m_Running = TRUE;
+  CQuorvex_ScriptFile& store = g_Script.ScriptFile();
+  const bool quiet = m_ServingRequest || m_CommandLineRun;
+  g_Script.QuietErrors = store.QuietErrors = quiet;
+  const RunOutcome outcome = PlayGuarded(path);
+  g_Script.QuietErrors = store.QuietErrors = false;
+  m_Running = FALSE;
+  m_LastOutcome = outcome;
+  return outcome;
+}
+
+RunOutcome CQuorvexDlg::PlayGuarded(const CString& path) {
   m_StopRun = 0;
-  m_RobotUnreadable = FALSE;
+  // A request's caller learns the outcome from its answer; a box would hold it.
+  auto say = [&](const CString& text) {
+    if (!m_ServingRequest) Message(text);
+  };
   if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
-    m_RobotUnreadable = !IsRobotFileMissing(path, error);
-    Message(RobotFileFailureText(path, error));
-    return FALSE;
+    say(RobotFileFailureText(path, error));
+    return IsRobotFileMissing(path, error) ? RunOutcome::kNotFound : RunOutcome::kUnreadable;
   }
   // Read once, for the robot's settings and for playback.
   CStringArray lines;
@@ -293,9 +333,8 @@ BOOL CQuorvexDlg::RunRobot(const CString& path) {
   BOOL read = ReadRobotFileLines(path, lines, &readError);
   if (!read) {
     // Nothing of a file that cannot be read is played, and the user learns why.
-    m_RobotUnreadable = TRUE;
-    Message(RobotFileFailureText(path, readError));
-    return FALSE;
+    say(RobotFileFailureText(path, readError));
+    return RunOutcome::kUnreadable;
   }
   CRobot robot;
   robot.LoadFromLines(lines, path, FALSE);  // the playback reader below reports a broken file
@@ -303,23 +342,22 @@ BOOL CQuorvexDlg::RunRobot(const CString& path) {
       GetFileAttributesA(RobotFilePath(robot.TriggerRobot)) == INVALID_FILE_ATTRIBUTES) {
     CString text;
     text.Format(AppText(IDS_TRIGGER_MISSING), robot.TriggerRobot.GetString());
-    AnswerRequest(kRunRefusedExitCode);
-    Message(text);
-    return FALSE;
+    say(text);
+    return RunOutcome::kRefused;
   }
 
   CQuorvex_ScriptFile& store = g_Script.ScriptFile();
   store.RobotSpeedMode = robot.RobotSpeedMode;
-  // A broken file is not played in part (its reader has said why).
+  // A broken file, or one that is no robot, is not played in part (its reader has said why).
   if (!store.LoadRobotLines(lines, path, 0)) {
     g_Script.ClearScript();
-    return FALSE;
+    return RunOutcome::kUnreadable;
   }
   lines.RemoveAll();
   store.BuildLineArray();
   if (g_Script.PrepareScript(path)) {
     g_Script.ClearScript();
-    return FALSE;
+    return RunOutcome::kRefused;
   }
   // Only a background run takes the pointer back to where the user left it. Asking where it is
   // goes to the display server, a wait before the first action that other runs need not pay.
@@ -331,7 +369,6 @@ BOOL CQuorvexDlg::RunRobot(const CString& path) {
   char directory[MAX_PATH] = "";
   GetCurrentDirectoryA(MAX_PATH, directory);
 
-  m_Running = TRUE;
   m_RunEndKey = robot.EndKey;
   UnregisterHotkeys(TRUE);
   // Unregistering the start keys took any end key that is also a start key with them.
@@ -364,14 +401,14 @@ BOOL CQuorvexDlg::RunRobot(const CString& path) {
   // is not kept until the next run.
   g_Script.Variables().Clear();
   SetCurrentDirectoryA(directory);
-  m_Running = FALSE;
   if (!m_Quitting && !g_Script.IsQuitting()) {
-    // The end key of a robot that is not ticked was registered for this run only.
-    if (!IsKeyOfEnabledRobot(m_RunEndKey)) UnregisterRobotHotkey(m_RunEndKey);
-    RegisterHotkeys(TRUE);
+    // The end key of a robot that is not ticked was registered for this run only; while the
+    // editor is open no key is registered at all.
+    if (m_EditorOpen || !IsKeyOfEnabledRobot(m_RunEndKey)) UnregisterRobotHotkey(m_RunEndKey);
+    if (!m_EditorOpen) RegisterHotkeys(TRUE);
   }
   m_RunEndKey.Empty();
-  return TRUE;
+  return g_Script.ErrorReports != errorsBefore ? RunOutcome::kScriptError : RunOutcome::kPlayed;
 }
 
 BOOL CQuorvexDlg::RunCurrentRobot() {
@@ -380,50 +417,28 @@ BOOL CQuorvexDlg::RunCurrentRobot() {
 }
 
 BOOL CQuorvexDlg::RunRobotByName(const CString& name) {
-  m_RobotNotFound = FALSE;
-  m_RobotUnreadable = FALSE;
-  m_RunRefused = FALSE;
-  if (m_Running) return FALSE;
-  if (name.IsEmpty()) {
-    m_RobotNotFound = TRUE;
-    return FALSE;
-  }
+  const RunOutcome outcome = PlayRobotByName(name);
+  return outcome == RunOutcome::kPlayed || outcome == RunOutcome::kScriptError;
+}
+
+RunOutcome CQuorvexDlg::PlayRobotByName(const CString& name) {
+  if (m_Running || m_Quitting) return RunOutcome::kBusy;
+  auto notFound = [&] {
+    if (!m_ServingRequest) Message(IDS_SCHEDULED_MISSING);
+    return m_LastOutcome = RunOutcome::kNotFound;
+  };
   // A name with a folder part (or a device name) would reach a file outside the robot folder.
-  if (!IsRobotName(name)) {
-    m_RobotNotFound = TRUE;
-    AnswerRequest(kRobotNotFoundExitCode);
-    Message(IDS_SCHEDULED_MISSING);
-    return FALSE;
-  }
+  if (name.IsEmpty() || !IsRobotName(name)) return notFound();
   m_CurrentRobotPath = RobotFilePath(name);
   if (GetFileAttributesA(m_CurrentRobotPath) == INVALID_FILE_ATTRIBUTES) {
     DWORD error = GetLastError();
     // A file that is there but cannot be reached is said by the run, with the reason. A path the
     // system's calls cannot take (a name longer than any file's) is there only when the robot
     // folder lists a robot of that name.
-    if (IsRobotFileMissing(m_CurrentRobotPath, error) || GetRobotNameByIndex(FindRobotFileIndex(name)).IsEmpty()) {
-      m_RobotNotFound = TRUE;
-      AnswerRequest(kRobotNotFoundExitCode);
-      Message(IDS_SCHEDULED_MISSING);
-      return FALSE;
-    }
+    if (IsRobotFileMissing(m_CurrentRobotPath, error) || GetRobotNameByIndex(FindRobotFileIndex(name)).IsEmpty())
+      return notFound();
   }
-  const BOOL ran = RunRobot(m_CurrentRobotPath);
-  m_RunRefused = !ran && !m_RobotUnreadable;
-  return ran;
-}
-
-int CQuorvexDlg::CommandLineExitCode() const {
-  if (m_RobotNotFound) return kRobotNotFoundExitCode;
-  if (m_RobotUnreadable) return kRobotUnreadableExitCode;
-  if (m_RunRefused) return kRunRefusedExitCode;
-  return kQuitExitCode;
-}
-
-void CQuorvexDlg::AnswerRequest(int exitCode) {
-  if (!m_RequestUnanswered) return;
-  m_RequestUnanswered = FALSE;
-  ::ReplyMessage(exitCode);
+  return PlayRobot(m_CurrentRobotPath);
 }
 
 CString CQuorvexDlg::GetRobotNameByIndex(int index) {
@@ -446,7 +461,9 @@ CString CQuorvexDlg::GetRobotNameByIndex(int index) {
 
 LRESULT CQuorvexDlg::OnScheduledRun(WPARAM, LPARAM lParam) {
   // The result is the sender's exit code: a scheduler or a calling script learns from it what
-  // became of the run, as it does from a command-line run with no instance running.
+  // became of the run, as it does from a command-line run with no instance running. Nobody may
+  // be there to answer a box, so the run shows none: the answer says it all, and it comes as
+  // soon as the run is over.
   // No run starts inside another, nor while the program ends, and a program started for a
   // command-line run plays that robot only and ends: the sender asks again until its turn comes
   // (CQuorvexApp::ServeAsSecondInstance), or plays the robot itself once this program has ended.
@@ -458,19 +475,16 @@ LRESULT CQuorvexDlg::OnScheduledRun(WPARAM, LPARAM lParam) {
     ::SetEvent(taken);
     ::CloseHandle(taken);
   }
-  const BOOL outerUnanswered = m_RequestUnanswered;
-  m_RequestUnanswered = TRUE;
+  m_ServingRequest = TRUE;
   CString name = GetRobotNameByIndex(static_cast<int>(lParam));
+  RunOutcome outcome = RunOutcome::kNotFound;
   if (name.IsEmpty()) {
-    m_RobotNotFound = TRUE;
-    // A scheduled job with a stale name ends at once; the box waits for the user.
-    AnswerRequest(kRobotNotFoundExitCode);
-    Message(IDS_SCHEDULED_MISSING);
+    m_LastOutcome = outcome;
   } else {
-    RunRobotByName(name);  // returns when the run is over, so the sender waits for it
+    outcome = PlayRobotByName(name);  // returns when the run is over, so the sender waits for it
   }
-  m_RequestUnanswered = outerUnanswered;
-  return CommandLineExitCode();
+  m_ServingRequest = FALSE;
+  return outcome == RunOutcome::kBusy ? kRequestNotTaken : ExitCodeOf(outcome);
 }
 
 void CQuorvexDlg::QuitApplication(int exitCode) {

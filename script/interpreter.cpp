@@ -97,7 +97,7 @@ int CQuorvex_Script::FatalError(const char* message, int column) {
   text.AppendText(message);
   lastErrorText_ = text;
   ++ErrorReports;
-  ShowMessageBox(nullptr, text, "Internal Error", MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+  if (!QuietErrors) ShowMessageBox(nullptr, text, "Internal Error", MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
   Run.WaitState = WAIT_END;
   return 1;
 }
@@ -110,7 +110,7 @@ int CQuorvex_Script::FatalErrorDetail(const char* message, const char* detail) {
   text.AppendText(detail ? detail : "");
   lastErrorText_ = text;
   ++ErrorReports;
-  ShowMessageBox(nullptr, text, "Internal Error", MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
+  if (!QuietErrors) ShowMessageBox(nullptr, text, "Internal Error", MB_ICONERROR | MB_SYSTEMMODAL | MB_SETFOREGROUND);
   Run.WaitState = WAIT_END;
   return 1;
 }

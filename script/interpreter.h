@@ -97,6 +97,9 @@ public:
   int FatalErrorDetail(const char* message, const char* detail);
   // The number of reports so far: the host tells a run that ended on an error by it.
   int ErrorReports = 0;
+  // Set by the host for a run that nobody waits at (a request of another program): a report
+  // ends the run and is counted and kept, but shows no box that would hold the run's caller.
+  bool QuietErrors = false;
   // The text of the last report (kept for the host and the tests).
   const CScriptString& GetLastErrorText() const { return lastErrorText_; }
   void SetError(int code) { error_ = code; }

@@ -284,7 +284,10 @@ bool CQuorvex_Script::HandleWaitStates() {
                                     "'Enable RecWin Technology for this robot'."
                                   : "If the window title changes every time you run the robot, edit the robot and "
                                     "check the option 'Enable to run with other similar files or window titles'.");
-    ShowMessageBox(nullptr, text, "Vantorel Pindrel Error", MB_ICONERROR);
+    // A run that cannot find its window failed: the host tells it by the count.
+    ++ErrorReports;
+    lastErrorText_ = text;
+    if (!QuietErrors) ShowMessageBox(nullptr, text, "Vantorel Pindrel Error", MB_ICONERROR);
     Run.WaitState = WAIT_NONE;
     StopRun = 1;
     return false;

@@ -175,7 +175,7 @@ bool CQuorvex_ScriptFile::LoadRobotLines(const CStringArray& file, const char* p
   for (++at; at < count; ++at) {
     RecWinLine read = ReadRecWinLine(file[at], work);
     if (read == RecWinLine::BadRect) {
-      AfxMessageBox(RecWinLoadFailedText(path));
+      if (!QuietErrors) AfxMessageBox(RecWinLoadFailedText(path));
       return false;
     }
     if (read == RecWinLine::Complete) Records.push_back(work);

@@ -53,6 +53,8 @@ public:
   std::vector<RecWinInfo> Records;
   int RobotSpeedMode = 0;   // 0 plays every line; 1 and 2 are the faster modes
   int RunAtBackground = 0;  // as read by LoadRobotFile
+  // A broken robot file is refused without a box (the host reports it another way).
+  bool QuietErrors = false;
 
 private:
   struct Line {

@@ -528,8 +528,7 @@ TEST_F(AppRuns, ASecondInstanceEndsWithTheCodeOfTheRunItHandedOver) {
   StartApp();
   PindrelProcess second;
   ASSERT_TRUE(second.Start("-a Nobody"));
-  EXPECT_EQ(AnswerBox(20000), "Can not find the robot scheduled to run.");
-  EXPECT_EQ(second.WaitForExit(10000), 2);
+  EXPECT_EQ(second.WaitForExit(20000), 2);
 
   target.ClearLog();
   Press("ctrl+alt+l");
@@ -569,28 +568,18 @@ TEST_F(AppRuns, ASecondInstanceFindsTheMainWindowARobotRetitled) {
   EXPECT_EQ(Typed(), "q");
 }
 
-// A command-line run with no instance running: a robot that played ends with 18, also when its
-// script failed; a name of no robot is said and ends with a code of its own.
-TEST_F(AppRuns, ACommandLineRunAloneTellsARobotItCannotFindByItsExitCode) {
+// A command-line run with no instance running ends with its code and shows no box: a robot whose
+// script failed ends with 6, a name of no robot with 2.
+TEST_F(AppRuns, ACommandLineRunAloneTellsWhatBecameOfItByItsExitCode) {
   folder.Write({"Faulty", "None", "None", 0, 0, 1, {"Send(\"f\")", "Send($undeclared)"}});
-  struct Case {
+  const struct {
     const char* arguments;
-    const char* caption;
-    std::string text;
     long exitCode;
-  } cases[] = {{"-a \"Faulty\"", "Internal Error", "Variable used without being declared.", 18},
-               {"-a \"Nobody\"", "Vantorel Pindrel", "Can not find the robot scheduled to run.", 2}};
-  for (const Case& c : cases) {
+  } cases[] = {{"-a \"Faulty\"", 6}, {"-a \"Nobody\"", 2}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     ASSERT_TRUE(app.Start(c.arguments));
-    HWND box = nullptr;
-    // The box, not the main window of the same caption that shows before the run.
-    ASSERT_TRUE(PumpUntil([&] { return (box = app.FindWindowOfProcess("#32770", c.caption)) && !GetDlgItem(box, 1001); },
-                          15000));
-    std::string text = PindrelProcess::BoxText(box);
-    EXPECT_NE(text.find(c.text), std::string::npos) << text;
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
-    EXPECT_EQ(app.WaitForExit(10000), c.exitCode);
+    EXPECT_EQ(app.WaitForExit(20000), c.exitCode);
     app.Kill();
   }
 }
@@ -1167,9 +1156,9 @@ TEST_F(AppEndToEnd, RenamingOrRemovingARobotMovesOrRemovesItsJob) {
   EXPECT_FALSE(after.Find(job)) << "the removed robot's job is gone";
 }
 
-// Wine's schedule service starts a job at its time, on a desktop of its own. It does not start
-// a job while the job's program runs from the same path, so this job starts a copy of the
-// program, which hands the run to the running one as any second instance does.
+// Wine's schedule service starts a job at its time, on a desktop of its own. This job starts a
+// copy of the program in another folder, which hands the run to the running one as any second
+// instance does.
 TEST_F(AppEndToEnd, AOnceJobAMinuteAheadPlaysTheRobotInTheRunningProgram) {
   std::vector<std::string> lines = ClickIntoTarget();
   lines.push_back("Send(\"s\")");
@@ -1207,6 +1196,39 @@ TEST_F(AppEndToEnd, AOnceJobAMinuteAheadPlaysTheRobotInTheRunningProgram) {
   EXPECT_EQ(SettledTyped(), "s");
   CScheduledTask ran = CScheduledTask::LoadJob(robotJob.name().GetString());
   EXPECT_NE(FormatRunTime(ran.GetMostRecentRunTime()), "Never");
+  EXPECT_TRUE(app.Running());
+}
+
+// A job that starts the program itself, from the path the running instance was started from,
+// plays its robot in the running instance as any request does.
+TEST_F(AppEndToEnd, AJobOfTheRunningProgramItselfPlaysItsRobot) {
+  TempFolder temp("pdljob");
+  const std::string log = temp.File("played.log");
+  folder.Write({"Itself", "None", "None", 0, 0, 1, {"FileWriteLine(\"" + log + "\", \"played\")"}});
+  RobotJob robotJob("Itself");
+  StartApp();
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  // A job for the first minutes of the next day was not started under Wine: start after midnight.
+  if (now.wHour == 23 && now.wMinute >= 57) {
+    PumpFor(((60 - now.wMinute) * 60 - now.wSecond + 5) * 1000);
+    GetLocalTime(&now);
+  }
+  FILETIME file;
+  SystemTimeToFileTime(&now, &file);
+  ULARGE_INTEGER t = {{file.dwLowDateTime, file.dwHighDateTime}};
+  t.QuadPart += (now.wSecond < 45 ? 60ULL : 120ULL) * 10000000ULL;
+  file.dwLowDateTime = t.LowPart, file.dwHighDateTime = t.HighPart;
+  SYSTEMTIME at;
+  FileTimeToSystemTime(&file, &at);
+  CScheduledTask job;
+  job.SetApplicationName(ProgramPath());
+  job.SetParameters("-a Itself");
+  job.SetWorkingDirectory(ProgramFolder().c_str());
+  job.AddTrigger(MakeTrigger(TASK_TIME_TRIGGER_ONCE, at));
+  ASSERT_EQ(job.Save(robotJob.name(), FALSE, FALSE), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return ReadFileBytes(log) == "played\r\n"; }, 200000))
+      << "the robot ran at " << at.wHour << ":" << at.wMinute;
   EXPECT_TRUE(app.Running());
 }
 

@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kRequests = 20;
 // The exit codes the README gives.
-constexpr long kPlayed = 18, kNoSuchRobot = 2, kRefused = 4, kCutShort = 5;
+constexpr long kPlayed = 18, kNoSuchRobot = 2, kUnreadable = 3, kRefused = 4, kCutShort = 5, kRunFailed = 6,
+               kNoRobotNamed = 7, kUnknownSwitch = 8, kNotAnswering = 9;
 
 BOOL CALLBACK AddBox(HWND hwnd, LPARAM lParam) {
   auto* boxes = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lParam);
@@ -159,13 +160,10 @@ TEST_F(AppRequests, RequestsMadeTogetherArePlayedOnceEachOrReportedByTheirCode) 
       SCOPED_TRACE(RequestName(i));
       PindrelProcess& request = *requests[i];
       if (RequestName(i) == cutShort) {
-        HWND box = request.WaitForMessageBox(60000);
-        ASSERT_TRUE(box);
-        EXPECT_EQ(PindrelProcess::BoxText(box),
-                  "Pindrel ended while it played the robot \"" + cutShort +
-                      "\" for this request.\nThe robot may have played in part; it is not played again.");
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        // At once, without a box: nobody may be there to answer it.
         EXPECT_EQ(request.WaitForExit(20000), kCutShort);
+        HWND box = request.FindWindowOfProcess("#32770");
+        EXPECT_EQ(box, nullptr) << PindrelProcess::BoxText(box);
       } else {
         EXPECT_EQ(request.WaitForExit(120000), kPlayed);
       }
@@ -178,56 +176,142 @@ TEST_F(AppRequests, RequestsMadeTogetherArePlayedOnceEachOrReportedByTheirCode) 
   }
 }
 
-// A request for no robot, and one whose linked robot has no file, play nothing and end with codes
-// of their own, alone and beside a running instance; beside it at once, also while the instance
-// still shows its box about an earlier request.
-TEST_F(AppRequests, ARequestThatPlaysNothingEndsWithItsOwnCodeAtOnce) {
-  folder.Write({"Linked", "None", "None", 0, 0, 1, {"FileWriteLine(" + Quoted(log) + ", \"Linked <\")"}, "Nope"});
-  const std::string noRobot = "Can not find the robot scheduled to run.",
-                    noLink = "Can not find the robot: \"Nope\" which will run after current robot";
+// Every request ends with its code without waiting on a box, alone and beside a running
+// instance: a name of no robot, a missing linked robot, a script error found before the run or
+// during it, a file that is no robot or cannot be read (another program holds it), a broken window
+// record, and a good robot named with blanks around it while another file of the folder is broken.
+// Nothing shows a box meanwhile, and the robots play as far as they go.
+TEST_F(AppRequests, EveryRequestEndsWithItsCodeWithoutWaitingOnABox) {
+  const std::string mark = "FileWriteLine(" + Quoted(log) + ", ";
+  const char kBrokenRecord[] = "[RecWinInfo]\r\nWinIndex=1\r\nWinTitle=Notes\r\nWinPath=C:\\notes.exe\r\nWinRect=1,2,3\r\n";
+  auto writeRobots = [&] {
+    folder.Write({"Linked", "None", "None", 0, 0, 1, {mark + "\"Linked\")"}, "Nope"});
+    folder.Write({"Unknown", "None", "None", 0, 0, 1, {mark + "\"Unknown\")", "NoSuchFunction()"}});
+    folder.Write({"Failing", "None", "None", 0, 0, 1, {mark + "\"Failing\")", "$y = $nowhere + 1", mark + "\"after\")"}});
+    folder.Write({"Good", "None", "None", 0, 0, 1, {mark + "\"Good\")"}});
+    folder.Write({"Locked", "None", "None", 0, 0, 1, {mark + "\"Locked\")"}});
+    WriteFileBytes(folder.File("Noise"), std::string("\x8f\x01\xfe random bytes\r\n\x7f\x80 no robot\r\n", 36));
+    WriteFileBytes(folder.File("Broken"), RobotFileText({"Broken", "None", "None", 0, 0, 1, {mark + "\"Broken\")"}}) +
+                                              kBrokenRecord);
+  };
   const struct {
-    const char* robot;
-    const std::string& text;
+    const char* arguments;
     long code;
-  } cases[] = {{"nosuch", noRobot, kNoSuchRobot}, {"Linked", noLink, kRefused}, {"nosuch", noRobot, kNoSuchRobot}};
+    const char* played;
+  } cases[] = {{"-a nosuch", kNoSuchRobot, ""},        {"-a Linked", kRefused, ""},
+               {"-a Unknown", kRefused, ""},           {"-a Failing", kRunFailed, "Failing"},
+               {"-a Noise", kUnreadable, ""},          {"-a Locked", kUnreadable, ""},
+               {"-a Broken", kUnreadable, ""},         {"-a \"Good \"", kPlayed, "Good"},
+               {"-a Good", kPlayed, "Good"}};
+  for (bool beside : {false, true}) {
+    SCOPED_TRACE(beside ? "beside a running instance" : "alone");
+    DeleteFileA(log.c_str());
+    if (beside) {
+      // Written once the instance is up: its own start reports the broken files in a box.
+      folder.Clear();
+      ASSERT_TRUE(app.Start());
+      ASSERT_TRUE(app.WaitForMainWindow());
+    }
+    writeRobots();
+    // Held by another program without sharing.
+    HANDLE lock = CreateFileA(folder.File("Locked").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    std::string expected;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.arguments);
+      PindrelProcess request;
+      ASSERT_TRUE(request.Start(c.arguments));
+      EXPECT_EQ(request.WaitForExit(15000), c.code) << "nobody answers a box";
+      HWND box = request.FindWindowOfProcess("#32770");
+      EXPECT_EQ(box, nullptr) << PindrelProcess::BoxText(box);
+      if (*c.played) expected += std::string(c.played) + "\r\n";
+    }
+    CloseHandle(lock);
+    EXPECT_EQ(ReadFileBytes(log), expected);
+    if (beside) {
+      std::vector<HWND> boxes = BoxesOf(app.pid());
+      EXPECT_TRUE(boxes.empty()) << PindrelProcess::BoxText(boxes.front());
+    }
+    EXPECT_EQ(app.Running(), beside);
+    app.Kill();
+  }
+}
+
+// A few requests at once beside a running instance, one of them a robot whose script fails: all
+// end with their codes, each robot played once, while nobody answers anything.
+TEST_F(AppRequests, ABurstWithAFailingRequestEndsWithTheirCodes) {
+  WriteRobots(1000);
+  folder.Write({"Failing", "None", "None", 0, 0, 1, {"FileWriteLine(" + Quoted(log) + ", \"Failing <\")", "$y = $nowhere + 1"}});
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  const std::vector<std::string> names = {"pq00", "pq01", "Failing", "pq02", "pq03"};
+  for (const std::string& name : names) {
+    requests.push_back(std::make_unique<PindrelProcess>());
+    ASSERT_TRUE(requests.back()->Start("-a " + name));
+  }
+  const long long started = NowMicroseconds();
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(requests[i]->WaitForExit(30000 - static_cast<int>((NowMicroseconds() - started) / 1000)),
+              names[i] == "Failing" ? kRunFailed : kPlayed);
+  }
+  std::vector<std::string> lines = Log();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"Failing <", "pq00 <", "pq00 >", "pq01 <", "pq01 >", "pq02 <", "pq02 >",
+                                             "pq03 <", "pq03 >"}));
+  std::vector<HWND> boxes = BoxesOf(app.pid());
+  EXPECT_TRUE(boxes.empty()) << PindrelProcess::BoxText(boxes.front());
+}
+
+// Command lines as a batch file or a scheduler may write them: blanks and tabs around the name
+// are no part of it, a name with a letter outside ASCII is found in any case, and "-a" without a
+// name or a switch the program does not know plays nothing and ends with its own code, alone and
+// beside a running instance.
+TEST_F(AppRequests, OddCommandLinesPlayTheirRobotOrEndWithTheirOwnCode) {
+  const std::string umlaut = "\xDC" "ber";  // a capital U with umlaut in the code page
+  folder.Write({"R1", "None", "None", 0, 0, 1, {"FileWriteLine(" + Quoted(log) + ", \"R1\")"}});
+  folder.Write({umlaut, "None", "None", 0, 0, 1, {"FileWriteLine(" + Quoted(log) + ", \"U\")"}});
+  const struct {
+    std::string arguments;
+    long code;
+    const char* played;
+  } cases[] = {{"-a", kNoRobotNamed, ""},    {"-a  \t ", kNoRobotNamed, ""}, {"-x R1", kUnknownSwitch, ""},
+               {"/a R1", kUnknownSwitch, ""}, {"-a\tR1", kPlayed, "R1"},      {"-a R1 ", kPlayed, "R1"},
+               {"-A " + umlaut, kPlayed, "U"}};
   for (bool beside : {false, true}) {
     SCOPED_TRACE(beside ? "beside a running instance" : "alone");
     if (beside) {
       ASSERT_TRUE(app.Start());
       ASSERT_TRUE(app.WaitForMainWindow());
     }
-    std::vector<std::string> texts, expected;
     for (const auto& c : cases) {
-      SCOPED_TRACE(c.robot);
-      expected.push_back(c.text);
+      SCOPED_TRACE("command line \"" + c.arguments + "\"");
+      DeleteFileA(log.c_str());
       PindrelProcess request;
-      ASSERT_TRUE(request.Start(std::string("-a ") + c.robot));
-      if (beside) {
-        EXPECT_EQ(request.WaitForExit(20000), c.code) << "before the box is answered";
-        continue;
-      }
-      HWND box = request.WaitForMessageBox(20000);
-      ASSERT_TRUE(box);
-      texts.push_back(PindrelProcess::BoxText(box));
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-      EXPECT_EQ(request.WaitForExit(20000), c.code);
+      ASSERT_TRUE(request.Start(c.arguments));
+      EXPECT_EQ(request.WaitForExit(15000), c.code);
+      EXPECT_EQ(ReadFileBytes(log), *c.played ? std::string(c.played) + "\r\n" : "");
     }
-    // Beside the instance each box opens inside the one before it, and closes after it.
-    if (beside) {
-      std::set<HWND> seen;
-      PumpUntil([&] { return BoxesOf(app.pid()).size() == expected.size(); }, 5000);
-      for (HWND box : BoxesOf(app.pid())) {
-        if (seen.insert(box).second) texts.push_back(PindrelProcess::BoxText(box));
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-      }
-      EXPECT_TRUE(PumpUntil([&] { return BoxesOf(app.pid()).empty(); }, 10000));
-    }
-    std::sort(texts.begin(), texts.end());
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(texts, expected);
-    EXPECT_EQ(ReadFileBytes(log), "");
+    EXPECT_EQ(app.Running(), beside);
     app.Kill();
   }
+}
+
+// A request to an instance that stopped answering (its thread does nothing any more) does not wait
+// for it without end: it ends with its own code.
+TEST_F(AppRequests, ARequestToAnInstanceThatStoppedAnsweringEndsWithItsCode) {
+  WriteRobots(0);
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(app.main(), nullptr));
+  ASSERT_NE(thread, nullptr);
+  ASSERT_NE(SuspendThread(thread), static_cast<DWORD>(-1));
+  PindrelProcess request;
+  ASSERT_TRUE(request.Start("-a pq00"));
+  EXPECT_EQ(request.WaitForExit(40000), kNotAnswering);
+  ResumeThread(thread);
+  CloseHandle(thread);
+  EXPECT_TRUE(app.Running());
 }
 
 // With Notepad in front, a request plays its robot into Notepad, beside a running instance and
@@ -246,8 +330,21 @@ TEST_F(AppRequests, ARequestLeavesTheKeyboardWithTheProgramInFront) {
     ASSERT_TRUE(BringToFront(notepad.window()));
     PumpFor(300);  // the X focus follows Wine's foreground window a moment later
     PindrelProcess request;
+    // A request that fails first leaves no box of ours to take the next robot's keys.
+    ASSERT_TRUE(request.Start("-a nosuch"));
+    EXPECT_EQ(request.WaitForExit(20000), kNoSuchRobot);
+    PumpFor(300);
     ASSERT_TRUE(request.Start("-a Typer"));
-    EXPECT_EQ(request.WaitForExit(20000), kPlayed);
+    // Notepad stays in front all along: no window of ours comes up, not even for a moment.
+    std::set<std::string> fronts;
+    PumpUntil(
+        [&] {
+          if (GetForegroundWindow() != notepad.window()) fronts.insert(DescribeWindow(GetForegroundWindow()));
+          return !request.Running();
+        },
+        20000);
+    EXPECT_EQ(request.WaitForExit(0), kPlayed);
+    EXPECT_TRUE(fronts.empty()) << "in front meanwhile: " << *fronts.begin();
     EXPECT_TRUE(PumpUntil([&] { return notepad.Text() == "T"; }, 3000)) << "Notepad holds \"" << notepad.Text() << "\"";
     EXPECT_EQ(GetForegroundWindow(), notepad.window());
     if (beside) {
@@ -257,4 +354,23 @@ TEST_F(AppRequests, ARequestLeavesTheKeyboardWithTheProgramInFront) {
     }
     app.Kill();
   }
+}
+
+// A plain start while an instance started with "-a" plays its robot leaves that run alone: the
+// robot's keys go to Notepad, not into our robot list, and the program started comes up once the
+// run is over (and stays).
+TEST_F(AppRequests, APlainStartDuringACommandLineRunWaitsForIt) {
+  folder.Write({"TyperSlow", "None", "None", 0, 0, 1, {"DELAY(2000)", "Send(\"abc\")"}});
+  Notepad notepad;
+  ASSERT_TRUE(notepad.Start());
+  ASSERT_TRUE(BringToFront(notepad.window()));
+  PumpFor(300);
+  ASSERT_TRUE(app.Start("-a TyperSlow"));
+  PumpFor(700);
+  PindrelProcess plain;
+  ASSERT_TRUE(plain.Start());
+  EXPECT_EQ(app.WaitForExit(20000), kPlayed);
+  EXPECT_TRUE(PumpUntil([&] { return notepad.Text() == "abc"; }, 3000)) << "Notepad holds \"" << notepad.Text() << "\"";
+  EXPECT_TRUE(plain.WaitForMainWindow(20000)) << "the program started comes up";
+  EXPECT_TRUE(plain.Running());
 }

@@ -85,12 +85,11 @@ TEST(AppRobotFiles, FilesNamedLikeDevicesAreNotRobots) {
   ASSERT_TRUE(app.WaitForMainWindow(20000)) << "start-up reads a device";
   EXPECT_EQ(app.ListRows(), std::vector<std::string>{"- Plain | None | None"});
   // A second instance asked for a robot that does not exist neither reads a device nor waits
-  // on one: the running instance says the robot cannot be found.
+  // on one: the running instance answers that the robot cannot be found.
   PindrelProcess second;
   ASSERT_TRUE(second.Start("-a nosuch"));
-  EXPECT_EQ(BoxOf(app, 20000), "Can not find the robot scheduled to run.");
+  EXPECT_EQ(second.WaitForExit(20000), 2);
   app.Kill();
-  EXPECT_NE(second.WaitForExit(10000), -1);
   for (const std::string& name : devices) DeleteFileA(Literal(folder.path() + "\\" + name).c_str());
 }
 
@@ -129,29 +128,26 @@ TEST(AppRobotFiles, ACommandLineNameWithAFolderPartIsRefused) {
     SCOPED_TRACE(name);
     PindrelProcess alone;
     ASSERT_TRUE(alone.Start(std::string("-a ") + name));
-    EXPECT_EQ(BoxOf(alone, 20000), "Can not find the robot scheduled to run.");
-    alone.Kill();
+    EXPECT_EQ(alone.WaitForExit(20000), 2);
   }
   PindrelProcess app;
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(app.WaitForMainWindow());
   PindrelProcess second;
   ASSERT_TRUE(second.Start("-a ..\\..\\..\\pdlreach"));
-  EXPECT_EQ(BoxOf(app, 20000), "Can not find the robot scheduled to run.");
+  EXPECT_EQ(second.WaitForExit(20000), 2);
   app.Kill();
-  second.Kill();
   EXPECT_FALSE(FileExists(played));
   DeleteFileA(outsideRobot.c_str());
 }
 
-// A name longer than any file name can be names no robot: with no instance running it is said
-// and ends as every other unknown name does, not as a file that cannot be read.
+// A name longer than any file name can be names no robot: with no instance running it ends as
+// every other unknown name does, not as a file that cannot be read.
 TEST(AppRobotFiles, ACommandLineNameTooLongForAFileIsNoRobot) {
   RobotFolder folder;
   PindrelProcess alone;
   ASSERT_TRUE(alone.Start("-a \"" + std::string(3000, 'a') + "\""));
-  EXPECT_EQ(Answer(alone), "Can not find the robot scheduled to run.");
-  EXPECT_EQ(alone.WaitForExit(10000), 2);
+  EXPECT_EQ(alone.WaitForExit(20000), 2);
 }
 
 // The nine-line header of files written before the four later settings, and one with only two
@@ -213,10 +209,8 @@ TEST(AppRobotFiles, AFileThatCannotBeReadIsSaidWithTheReasonEverywhere) {
   app.Kill();
   PindrelProcess alone;
   ASSERT_TRUE(alone.Start("-a Held"));
-  // The command line reaches the program lower-cased.
-  EXPECT_EQ(Answer(alone), "The robot file cannot be read:" + folder.File("held") + reason);
-  long code = alone.WaitForExit(10000);
-  EXPECT_TRUE(code != 0 && code != 18 && code != -1) << code;
+  // Nobody may be there to answer a box: the code says that the file cannot be read.
+  EXPECT_EQ(alone.WaitForExit(20000), 3);
   CloseHandle(held);
 }
 

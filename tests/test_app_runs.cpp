@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +36,14 @@ protected:
     FocusTarget();
     PumpFor(150);  // the X focus follows Wine's foreground window a moment later
     Xdo(std::string("key ") + keys);
+  }
+  // A key combination held as a person holds it.
+  void Hold(const char* keys) {
+    FocusTarget();
+    PumpFor(150);
+    Xdo(std::string("keydown ") + keys);
+    PumpFor(300);
+    Xdo(std::string("keyup ") + keys);
   }
   std::string Report() const {
     char text[512] = "";
@@ -173,4 +183,70 @@ TEST_F(AppRunsWaiting, TheEndKeyEndsALineWaitingOnAProgramThatDoesNotAnswer) {
     ASSERT_EQ(box, nullptr) << PindrelProcess::BoxText(box);
   }
   DestroyWindow(holder);
+}
+
+namespace {
+
+BOOL CALLBACK CountErrorBox(HWND hwnd, LPARAM lParam) {
+  auto* count = reinterpret_cast<std::pair<DWORD, int>*>(lParam);
+  DWORD pid = 0;
+  char caption[64] = "";
+  GetWindowThreadProcessId(hwnd, &pid);
+  GetWindowTextA(hwnd, caption, sizeof caption);
+  if (pid == count->first && IsWindowVisible(hwnd) && strcmp(caption, "Internal Error") == 0) ++count->second;
+  return TRUE;
+}
+
+// The script error boxes the process shows.
+int ErrorBoxesOf(DWORD pid) {
+  std::pair<DWORD, int> count(pid, 0);
+  EnumWindows(&CountErrorBox, reinterpret_cast<LPARAM>(&count));
+  return count.second;
+}
+
+}  // namespace
+
+// A start hotkey pressed while another robot's run shows its error box (found before the run
+// plays) starts nothing: no run starts while another is starting. Once the box is answered, the
+// key starts its robot.
+TEST_F(AppRunsWaiting, NoRunStartsWhileAnotherOneIsStarting) {
+  folder.Write({"Broken", "Ctrl + Alt + B", "None", 1, 0, 1, {"NoSuchFunction()"}});
+  folder.Write({"Second", "Ctrl + Alt + N", "None", 1, 0, 1, {kReport + std::string("\"second\")")}});
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  Hold("ctrl+alt+b");
+  ASSERT_TRUE(PumpUntil([&] { return ErrorBoxesOf(app.pid()) == 1; }, 10000));
+  HWND box = app.FindWindowOfProcess("#32770", "Internal Error");
+  Hold("ctrl+alt+n");
+  PumpFor(1500);
+  EXPECT_EQ(ErrorBoxesOf(app.pid()), 1);
+  EXPECT_EQ(Report(), "");
+  // The person who pressed the key answers the box of the run.
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([&] { return ErrorBoxesOf(app.pid()) == 0; }, 5000));
+  Hold("ctrl+alt+n");
+  EXPECT_TRUE(WaitForReport("second"));
+}
+
+// A request served while the robot editor is open leaves every hotkey unregistered: the start
+// hotkey of a ticked robot starts nothing until the editor has closed.
+TEST_F(AppRunsWaiting, ARequestServedWhileTheEditorIsOpenRegistersNoHotkey) {
+  folder.Write({"Keyed", "Ctrl + Alt + K", "None", 1, 0, 1, {kReport + std::string("\"keyed\")")}});
+  folder.Write({"Asked", "None", "None", 0, 0, 1, {kReport + std::string("\"asked\")")}});
+  ASSERT_TRUE(app.Start());
+  ASSERT_TRUE(app.WaitForMainWindow());
+  PostMessageA(app.main(), WM_COMMAND, MAKEWPARAM(1005, BN_CLICKED), 0);  // Add Robot
+  HWND editor = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (editor = app.FindWindowOfProcess("#32770", "Add Robot")) != nullptr; }, 10000));
+  PindrelProcess request;
+  ASSERT_TRUE(request.Start("-a Asked"));
+  EXPECT_EQ(request.WaitForExit(20000), 18);
+  ASSERT_TRUE(WaitForReport("asked"));
+  Hold("ctrl+alt+k");
+  PumpFor(1500);
+  EXPECT_EQ(Report(), "asked") << "a hotkey started its robot while the editor was open";
+  PostMessageA(editor, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(editor); }, 5000));
+  Hold("ctrl+alt+k");
+  EXPECT_TRUE(WaitForReport("keyed"));
 }
