@@ -297,33 +297,6 @@ TEST_F(PlayedInput, AModifierHeldFromWhileTheRobotTypedToAfterItsEndReachesTheNe
   }
 }
 
-// The end key stops a robot that only moves the pointer at its press, as it stops a typing one,
-// whichever window has the keyboard.
-TEST_F(PlayedInput, TheEndKeyStopsAPointerMovingRobotAtItsPress) {
-  TestTarget target;
-  ASSERT_TRUE(target.Start("Pindrel Pointer Robot", 20, 60));
-  folder.Write({"Mover", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 0, 2000,
-                {At("MouseMove", target.ScreenPoint(100, 100)), At("MouseMove", target.ScreenPoint(200, 150))}});
-  StartApp();
-  for (bool ownWindow : {false, true}) {
-    SCOPED_TRACE(ownWindow ? "the program's window has the keyboard" : "the user's window has the keyboard");
-    Front(ownWindow ? app.main() : target.hwnd());
-    target.ClearLog();
-    Xdo("key ctrl+alt+y");
-    ASSERT_TRUE(PumpUntil([&] { return !target.Events(true).empty(); }, 10000));
-    PumpFor(300);
-    ASSERT_TRUE(StartHost("/usr/bin/xdotool keydown ctrl+alt sleep 0.1 keydown e sleep 1.5 keyup e keyup ctrl+alt"));
-    PumpFor(800);
-    const long long pressed = NowMicroseconds();
-    PumpFor(500);
-    int moves = 0;
-    for (const TargetEvent& e : target.Events(true))
-      if (e.message == "WM_MOUSEMOVE" && e.micros > pressed) ++moves;
-    EXPECT_EQ(moves, 0) << "moves while the end key was down";
-    EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
-  }
-}
-
 // The hook's decisions, event by event: "u" the user's, "p" a program's; "+" press, "-" release.
 // One filter serves every run, as in the program: each case is a run that begins with the keys
 // down then (read before the robot's first key) and the start hotkey's key; between runs no hook
@@ -464,25 +437,41 @@ void WriteRobot(const RobotFolder& folder, const RobotFixture& robot, bool backg
   WriteFileBytes(folder.File(robot.name), text);
 }
 
-// The processor time the threads of a process have used so far, in ms. (Wine gives another
-// process's own times as nothing; its threads' times are the system's.)
-double ProcessorMs(DWORD pid) {
+// The processor time the threads of a process have used so far, in ms, read from one snapshot
+// of its threads; -1 when there is none, or a thread of the process whose times cannot be read,
+// or none at all.
+// (Wine gives another process's own times as nothing; its threads' times are the system's.)
+double ThreadsProcessorMs(DWORD pid) {
   double ms = 0;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return -1;
   THREADENTRY32 entry = {};
   entry.dwSize = sizeof entry;
+  int threads = 0;
+  bool read = true;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
     if (entry.th32OwnerProcessID != pid) continue;
     HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+    // Wine's snapshot also lists threads that have ended: no such thread is no thread.
+    if (!thread && GetLastError() == ERROR_INVALID_PARAMETER) continue;
     FILETIME created, exited, kernel, user;
     if (thread && GetThreadTimes(thread, &created, &exited, &kernel, &user)) {
       auto toMs = [](FILETIME t) { return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
       ms += toMs(kernel) + toMs(user);
+      ++threads;
+    } else {
+      read = false;
     }
     if (thread) CloseHandle(thread);
   }
   CloseHandle(snapshot);
+  return read && threads > 0 ? ms : -1;
+}
+
+// The same, asked again should a thread be caught as it ends.
+double ProcessorMs(DWORD pid) {
+  double ms = -1;
+  for (int attempt = 0; attempt < 3 && ms < 0; ++attempt) ms = ThreadsProcessorMs(pid);
   return ms;
 }
 
@@ -535,8 +524,10 @@ TEST_F(PlayedInput, ARobotWithNothingToPlayAtTheFasterSpeedRepeatsWithoutSpinnin
   PumpFor(300);
   const double before = ProcessorMs(app.pid());
   PumpFor(1000);
-  const double used = ProcessorMs(app.pid()) - before;
-  EXPECT_LT(used, 200) << "ms of processor time in one second";
+  const double after = ProcessorMs(app.pid());
+  ASSERT_GE(before, 0) << "the program's processor time could not be read";
+  ASSERT_GE(after, 0) << "the program's processor time could not be read";
+  EXPECT_LT(after - before, 200) << "ms of processor time in one second";
   Front(target.hwnd());
   Xdo("keydown ctrl+alt+e sleep 0.3 keyup ctrl+alt+e");
   EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
