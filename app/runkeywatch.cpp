@@ -79,7 +79,10 @@ bool CUserKeyFilter::HoldingBack() const {
 std::vector<UINT> CUserKeyFilter::TakeModifiersToPress(const std::set<UINT>& down) {
   std::vector<UINT> keys;
   for (auto& [vk, heldBack] : down_) {
-    if (!IsModifier(vk) || (!heldBack && down.count(vk))) continue;
+    // Alt and Win let go by the robot stay up: made down again and then let go by the user they
+    // would call the window's menu.
+    const bool altOrWin = vk == VK_LMENU || vk == VK_RMENU || vk == VK_MENU || vk == VK_LWIN || vk == VK_RWIN;
+    if (!IsModifier(vk) || (!heldBack && (down.count(vk) || altOrWin))) continue;
     heldBack = false;
     keys.push_back(vk);
   }
@@ -109,23 +112,30 @@ CUserKeyFilter::Verdict CUserKeyFilter::OnKey(UINT vk, bool up, bool injected, D
     for (const auto& [key, heldBack] : down_) typing = typing || (heldBack && IsModifier(key));
     return active_ && typing && (modifier || UserModifiers() != 0);
   };
+  auto find = [&](const std::vector<CEndKey>& keys) -> const CEndKey* {
+    if (!active_ || modifier) return nullptr;
+    for (const CEndKey& key : keys)
+      if (key.vk == vk && key.modifiers == UserModifiers()) return &key;
+    return nullptr;
+  };
   if (known != down_.end()) {
     // A key held down repeats: as its press went, but the start key's repeats start nothing
-    // and reach no window.
-    if (known->second || vk == startVk_) return kHoldBack;
+    // and reach no window. A script's hotkey acts at each repeat, as a registered one does.
+    if (known->second) {
+      const CEndKey* key = find(scriptKeys_);
+      if (key && endKey) *endKey = *key;
+      return key ? kScriptKey : kHoldBack;
+    }
+    if (vk == startVk_) return kHoldBack;
     return combination() ? kHoldBack : kPass;
   }
   bool& heldBack = down_[vk];
   if (!active_) return kPass;
-  if (!modifier) {
-    const UINT modifiers = UserModifiers();
-    for (const auto* keys : {&endKeys_, &scriptKeys_}) {
-      for (const CEndKey& key : *keys) {
-        if (key.vk != vk || key.modifiers != modifiers) continue;
-        heldBack = true;
-        if (endKey) *endKey = key;
-        return keys == &endKeys_ ? kEndKey : kScriptKey;
-      }
+  for (const auto* keys : {&endKeys_, &scriptKeys_}) {
+    if (const CEndKey* key = find(*keys)) {
+      heldBack = true;
+      if (endKey) *endKey = *key;
+      return keys == &endKeys_ ? kEndKey : kScriptKey;
     }
   }
   if (combination()) {
@@ -190,17 +200,11 @@ DWORD WINAPI CRunKeyWatch::ThreadMain(void* p) {
         self->filter_.SetScriptKeys({});
         self->filter_.BeginRun(request->down, request->startVk);
         self->filter_.SetActive(true);
-        if (self->hook_) break;
-        if (!request->down.empty()) {
-          // The user holds keys (the start hotkey): their releases and repeats are watched from
-          // now on; the run's first key waits for them anyway.
-          self->Install();
-          break;
-        }
-        // Otherwise the hook comes a moment after the run begins: setting it up takes turns at
-        // the system that the run's first click would wait for, and no one presses the end key
-        // that soon (the registered hotkey still works meanwhile). A run over by then never has it.
-        if (!self->installTimer_) self->installTimer_ = SetTimer(nullptr, 0, kInstallDelayMs, nullptr);
+        // The hook comes a moment after the run begins: setting it up takes turns at the system
+        // that the run's first click would wait for, and no one presses the end key that soon
+        // (the registered hotkey still works meanwhile; a held key repeats later, and the robot
+        // presses nothing before the start hotkey's keys are up). A run over by then never has it.
+        if (!self->hook_ && !self->installTimer_) self->installTimer_ = SetTimer(nullptr, 0, kInstallDelayMs, nullptr);
         break;
       }
       case kScriptKeysMessage: {
@@ -220,6 +224,8 @@ DWORD WINAPI CRunKeyWatch::ThreadMain(void* p) {
         self->filter_.SetScriptKeys({});
         if (self->installTimer_) KillTimer(nullptr, self->installTimer_);
         self->installTimer_ = 0;
+        // A start key still held would start the robot again with its repeats.
+        if (!self->hook_ && self->filter_.StartKey()) self->Install();
         if (self->hook_) self->PressUsersModifiers();
         if (!self->filter_.HoldingBack()) self->Unhook();
         break;

@@ -54,7 +54,8 @@ public:
   // nowhere).
   bool HoldingBack() const;
   // Modifiers the user holds that the window does not have down: their press was held back, or
-  // they are not in `down`, the keys that read as down (the robot let them go before its keys).
+  // (Ctrl and Shift) they are not in `down`, the keys that read as down (the robot let them go
+  // before its keys).
   // They count as passed from now on, and the caller makes them down.
   std::vector<UINT> TakeModifiersToPress(const std::set<UINT>& down);
   // The MOD_ bits of the modifiers the user holds.

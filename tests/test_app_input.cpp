@@ -157,6 +157,17 @@ std::string SettledTyped(const TestTarget& target) {
   }
 }
 
+void PutClipboard(const std::string& text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_TEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+}
+
 std::string Letters(size_t count, char first = 'a') {
   std::string letters;
   for (size_t i = 0; i < count; ++i) letters += static_cast<char>(first + i % 26);
@@ -241,11 +252,14 @@ TEST_F(PlayedInput, AScriptHotkeyWithAModifierActsWhileItsRobotTypes) {
   EXPECT_EQ(typed.find_first_not_of("abcdefghij"), std::string::npos) << typed;
 }
 
-// A start hotkey held long: its repeats reach no window and start nothing, the robot plays once,
-// and the key is up once the user lets go.
+// A start hotkey held long: its repeats reach no window and start nothing, the robot plays once
+// (each run adds an "r" to the clipboard), and the key is up once the user lets go. A robot
+// without a key or click ends before the key is let go.
 TEST_F(PlayedInput, AStartHotkeyHeldLongStartsItsRobotOnceAndItsRepeatsGoNowhere) {
-  folder.Write({"Combination", "Ctrl + Alt + Y", "None", 1, 0, 1, {"Send(\"k\")"}});
-  folder.Write({"Plain", "<F7>", "None", 1, 0, 1, {"Send(\"k\")"}});
+  const std::string countRun = "ClipPut(ClipGet() & \"r\")";
+  folder.Write({"Combination", "Ctrl + Alt + Y", "None", 1, 0, 1, {countRun, "Send(\"k\")"}});
+  folder.Write({"Plain", "<F7>", "None", 1, 0, 1, {countRun, "Send(\"k\")"}});
+  folder.Write({"Quiet", "<F8>", "None", 1, 0, 1, {countRun}});
   StartApp();
   TestTarget target;
   ASSERT_TRUE(target.Start("Pindrel Held Start Key", 20, 60));
@@ -253,15 +267,19 @@ TEST_F(PlayedInput, AStartHotkeyHeldLongStartsItsRobotOnceAndItsRepeatsGoNowhere
     const char* press;
     const char* startKey;
     int vk;
-  } const cases[] = {{"keydown ctrl+alt+y sleep 1.2 keyup y keyup ctrl+alt", "Ctrl + Alt + Y", 'Y'},
-                     {"keydown F7 sleep 3 keyup F7", "<F7>", VK_F7}};
+    const char* typed;
+  } const cases[] = {{"keydown ctrl+alt+y sleep 1.2 keyup y keyup ctrl+alt", "Ctrl + Alt + Y", 'Y', "k"},
+                     {"keydown F7 sleep 3 keyup F7", "<F7>", VK_F7, "k"},
+                     {"keydown F8 sleep 1.5 keyup F8", "<F8>", VK_F8, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.press);
+    PutClipboard("runs: ");
     target.ClearLog();
     Front(target.hwnd());
     Xdo(c.press);
     EXPECT_TRUE(WaitForRunEnd(c.startKey));
-    EXPECT_EQ(SettledTyped(target), "k");
+    EXPECT_EQ(SettledTyped(target), c.typed);
+    EXPECT_EQ(ClipboardText(), "runs: r");
     int pressesOfTheKey = 0;
     for (const TargetEvent& e : target.Events())
       if ((e.message == "WM_KEYDOWN" || e.message == "WM_SYSKEYDOWN") && e.a == c.vk) ++pressesOfTheKey;
@@ -349,11 +367,11 @@ TEST(UserKeyFilter, RecognisesEndKeysFromTheUsersOwnKeysAndHoldsTheirCombination
        'T',
        {{"u+", 'T', 0, V::kHoldBack}, {"u-", 'T', 10, V::kPass}, {"u+", 'E', 20, V::kEndKey},
         {"u-", VK_LCONTROL, 30, V::kPass}, {"u-", VK_LMENU, 40, V::kPass}, {"u-", 'E', 50, V::kHoldBack}}},
-      {"a script's hotkey while the robot types",
+      {"a script's hotkey while the robot types: it acts at each repeat, as a registered one does",
        {},
        0,
        {{"p+", 'A', 0, V::kPass}, {"u+", VK_LCONTROL, 10, V::kHoldBack}, {"u+", 'Q', 20, V::kScriptKey},
-        {"u+", 'Q', 50, V::kHoldBack}, {"u-", 'Q', 60, V::kHoldBack}, {"u-", VK_LCONTROL, 70, V::kHoldBack}}},
+        {"u+", 'Q', 50, V::kScriptKey}, {"u-", 'Q', 60, V::kHoldBack}, {"u-", VK_LCONTROL, 70, V::kHoldBack}}},
   };
   CUserKeyFilter filter;
   filter.SetEndKeys({ctrlAltE, f11});
