@@ -4,8 +4,10 @@
 // key, so a registered end hotkey (Ctrl + Alt + E) is never seen whole and its letter lands in the
 // robot's text; a modifier the user presses meanwhile reaches the robot's letters (Ctrl + G for
 // g). The hook tells the user's key events from injected ones, so it recognises the end keys from
-// what the user holds, and holds the user's key combinations back from the window while the
-// robot types.
+// what the user holds (and the script's own hotkeys alike), and holds the user's key combinations
+// back from the window while the robot types. It also keeps a held start hotkey's repeats from
+// the window and from starting the robot again, and at the run's end makes down the modifiers the
+// user still holds that the window lacks.
 #pragma once
 
 #include <windows.h>
