@@ -266,15 +266,23 @@ void CRunKeyWatch::Install() {
 
 void CRunKeyWatch::PressUsersModifiers() {
   // The user's next key is to carry them.
-  for (UINT vk : filter_.TakeModifiersToPress(KeysDown(0))) {
+  auto send = [](UINT vk, DWORD up) {
     const BYTE scan = static_cast<BYTE>(MapVirtualKeyA(vk, 0));
     const DWORD extended = vk == VK_RCONTROL || vk == VK_RMENU || vk == VK_LWIN || vk == VK_RWIN ? KEYEVENTF_EXTENDEDKEY : 0;
-    keybd_event(static_cast<BYTE>(vk), scan, extended, 0);
+    keybd_event(static_cast<BYTE>(vk), scan, extended | up, 0);
+  };
+  const std::vector<UINT> keys = filter_.TakeModifiersToPress(KeysDown(0));
+  for (UINT vk : keys) {
+    send(vk, 0);
     if (vk != VK_LMENU && vk != VK_RMENU && vk != VK_LWIN && vk != VK_RWIN) continue;
     // A key no keyboard has makes their release an ordinary one, not a call for a menu.
     keybd_event(CSendKeys::kNeutralKey, 0, 0, 0);
     keybd_event(CSendKeys::kNeutralKey, 0, KEYEVENTF_KEYUP, 0);
   }
+  // The hook takes the user's events while these are sent: a key let go meanwhile may have come
+  // up before it went down here.
+  for (UINT vk : keys)
+    if (!filter_.Holds(vk)) send(vk, KEYEVENTF_KEYUP);
 }
 
 void CRunKeyWatch::Unhook() {

@@ -60,6 +60,8 @@ public:
   // before its keys).
   // They count as passed from now on, and the caller makes them down.
   std::vector<UINT> TakeModifiersToPress(const std::set<UINT>& down);
+  // Whether the user holds the key, as far as the filter has seen.
+  bool Holds(UINT vk) const { return down_.count(vk) != 0; }
   // The MOD_ bits of the modifiers the user holds.
   UINT UserModifiers() const;
   static bool IsModifier(UINT vk);

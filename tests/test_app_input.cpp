@@ -291,7 +291,7 @@ TEST_F(PlayedInput, AStartHotkeyHeldLongStartsItsRobotOnceAndItsRepeatsGoNowhere
 // A modifier the user presses while the robot types and holds past the run's end is down for the
 // user's next key.
 TEST_F(PlayedInput, AModifierHeldFromWhileTheRobotTypedToAfterItsEndReachesTheNextKey) {
-  folder.Write({"Typist", "<F9>", "None", 1, 0, 1, {"Send(\"" + Letters(60) + "\")"}});
+  folder.Write({"Typist", "<F9>", "None", 1, 0, 1, {"Send(\"" + Letters(120) + "\")"}});
   StartApp();
   TestTarget target;
   ASSERT_TRUE(target.Start("Pindrel Modifier After Run", 20, 60));
@@ -306,6 +306,7 @@ TEST_F(PlayedInput, AModifierHeldFromWhileTheRobotTypedToAfterItsEndReachesTheNe
     Front(target.hwnd());
     Xdo("key F9");
     ASSERT_TRUE(PumpUntil([&] { return !Typed(target).empty(); }, 10000));
+    PumpFor(300);
     Xdo(std::string("keydown ") + c.modifier);
     EXPECT_TRUE(WaitForRunEnd("<F9>"));
     SettledTyped(target);
