@@ -44,6 +44,15 @@ std::vector<int> HotkeyKeys(UINT modifiers, UINT vk) {
   return keys;
 }
 
+// The script's hotkeys, for the key filter of the run.
+void ScriptHotKeysChanged(const CQuorvex_Script& script) {
+  std::vector<CEndKey> keys;
+  for (int i = 0; i < CQuorvex_Script::kHotKeySlots; ++i)
+    if (const auto& key = script.HotKeys[i])
+      keys.push_back({static_cast<ATOM>(i), key->keyCode & 0xFFFF, key->keyCode >> 16});
+  CRunKeyWatch::Instance().SetScriptKeys(keys);
+}
+
 }  // namespace
 
 ATOM CQuorvexDlg::ParseHotkeyText(const CString& text, UINT& modifiers, UINT& vk) {
@@ -383,7 +392,8 @@ RunOutcome CQuorvexDlg::PlayGuarded(const CString& path) {
   // The user may still hold the start key: the robot's first key or click waits for it.
   std::unique_ptr<CKeysUpGate> gate;
   if (!m_StartKeys.empty()) gate = std::make_unique<CKeysUpGate>(m_StartKeys, kStartKeysUpLimitMs);
-  CRunKeyWatch::Instance().Start(m_hWnd, RunEndKeys());
+  CRunKeyWatch::Instance().Start(m_hWnd, RunEndKeys(), m_StartKeys.empty() ? 0 : static_cast<UINT>(m_StartKeys[0]));
+  g_Script.HotKeysChanged = ScriptHotKeysChanged;
   if (robot.RepeatOption == 1) {
     do {
       const DWORD passStart = timeGetTime();

@@ -5,12 +5,15 @@
 #include <memory>
 #include <set>
 
+#include "script/builtins/sendkeys.h"
+
 namespace {
 
 // Messages to the hook's thread.
 constexpr UINT kStartMessage = WM_APP + 1;  // lParam: a StartRequest the thread takes over
 constexpr UINT kStopMessage = WM_APP + 2;
 constexpr UINT kUnhookMessage = WM_APP + 3;  // the last key held back was released
+constexpr UINT kScriptKeysMessage = WM_APP + 4;  // lParam: a std::vector<CEndKey> the thread takes over
 
 // How long after a run begins the hook is set.
 constexpr UINT kInstallDelayMs = 30;
@@ -18,9 +21,20 @@ constexpr UINT kInstallDelayMs = 30;
 struct StartRequest {
   HWND window;
   std::vector<CEndKey> keys;
+  std::set<UINT> down;
+  UINT startVk;
 };
 
 const UINT kModifierKeys[] = {VK_LSHIFT, VK_RSHIFT, VK_LCONTROL, VK_RCONTROL, VK_LMENU, VK_RMENU, VK_LWIN, VK_RWIN};
+
+// The modifiers, and the key `vk` (0 none), that read as down now.
+std::set<UINT> KeysDown(UINT vk) {
+  std::set<UINT> down;
+  for (UINT key : kModifierKeys)
+    if (GetAsyncKeyState(static_cast<int>(key)) < 0) down.insert(key);
+  if (vk && GetAsyncKeyState(static_cast<int>(vk)) < 0) down.insert(vk);
+  return down;
+}
 
 }  // namespace
 
@@ -31,13 +45,48 @@ bool CUserKeyFilter::IsModifier(UINT vk) {
 
 UINT CUserKeyFilter::UserModifiers() const {
   UINT modifiers = 0;
-  for (UINT vk : userKeys_) {
+  for (const auto& [vk, heldBack] : down_) {
     if (vk == VK_SHIFT || vk == VK_LSHIFT || vk == VK_RSHIFT) modifiers |= MOD_SHIFT;
     if (vk == VK_CONTROL || vk == VK_LCONTROL || vk == VK_RCONTROL) modifiers |= MOD_CONTROL;
     if (vk == VK_MENU || vk == VK_LMENU || vk == VK_RMENU) modifiers |= MOD_ALT;
     if (vk == VK_LWIN || vk == VK_RWIN) modifiers |= MOD_WIN;
   }
   return modifiers;
+}
+
+void CUserKeyFilter::BeginRun(const std::set<UINT>& down, UINT startVk) {
+  // A key whose press passed may have been let go while no hook watched; one held back kept the
+  // hook in place, which saw its release.
+  for (auto it = down_.begin(); it != down_.end();) it = it->second ? std::next(it) : down_.erase(it);
+  for (UINT vk : down) down_.emplace(vk, false);
+  startVk_ = startVk && down.count(startVk) ? startVk : 0;
+  injectedSeen_ = false;
+}
+
+void CUserKeyFilter::ForgetReleased(const std::set<UINT>& down) {
+  for (auto it = down_.begin(); it != down_.end();)
+    it = it->second || down.count(it->first) ? std::next(it) : down_.erase(it);
+  if (!down.count(startVk_)) startVk_ = 0;
+}
+
+bool CUserKeyFilter::HoldingBack() const {
+  if (startVk_) return true;
+  for (const auto& [vk, heldBack] : down_)
+    if (heldBack) return true;
+  return false;
+}
+
+std::vector<UINT> CUserKeyFilter::TakeModifiersToPress(const std::set<UINT>& down) {
+  std::vector<UINT> keys;
+  for (auto& [vk, heldBack] : down_) {
+    // Alt and Win let go by the robot stay up: made down again and then let go by the user they
+    // would call the window's menu.
+    const bool altOrWin = vk == VK_LMENU || vk == VK_RMENU || vk == VK_MENU || vk == VK_LWIN || vk == VK_RWIN;
+    if (!IsModifier(vk) || (!heldBack && (down.count(vk) || altOrWin))) continue;
+    heldBack = false;
+    keys.push_back(vk);
+  }
+  return keys;
 }
 
 CUserKeyFilter::Verdict CUserKeyFilter::OnKey(UINT vk, bool up, bool injected, DWORD now, CEndKey* endKey) {
@@ -47,27 +96,50 @@ CUserKeyFilter::Verdict CUserKeyFilter::OnKey(UINT vk, bool up, bool injected, D
     return kPass;
   }
   const bool modifier = IsModifier(vk);
+  auto known = down_.find(vk);
   if (up) {
-    if (modifier) userKeys_.erase(vk);
-    return heldBack_.erase(vk) ? kHoldBack : kPass;
-  }
-  if (modifier) userKeys_.insert(vk);
-  if (heldBack_.count(vk)) return kHoldBack;  // a key held down repeats
-  if (!active_) return kPass;
-  if (!modifier) {
-    for (const CEndKey& key : endKeys_) {
-      if (key.vk != vk || key.modifiers != UserModifiers()) continue;
-      heldBack_.insert(vk);
-      if (endKey) *endKey = key;
-      return kEndKey;
-    }
+    if (vk == startVk_) startVk_ = 0;
+    if (known == down_.end()) return kPass;
+    // A release goes where its press went: the window has the key down only if it got the press.
+    const bool heldBack = known->second;
+    down_.erase(known);
+    return heldBack ? kHoldBack : kPass;
   }
   // While the robot types, and while a modifier pressed then is still down, the window would
   // take the user's combination together with the robot's keys.
-  bool typing = injectedSeen_ && now - lastInjected_ < kTypingMs;
-  for (UINT held : heldBack_) typing = typing || IsModifier(held);
-  if (typing && (modifier || UserModifiers() != 0)) {
-    heldBack_.insert(vk);
+  auto combination = [&] {
+    bool typing = injectedSeen_ && now - lastInjected_ < kTypingMs;
+    for (const auto& [key, heldBack] : down_) typing = typing || (heldBack && IsModifier(key));
+    return active_ && typing && (modifier || UserModifiers() != 0);
+  };
+  auto find = [&](const std::vector<CEndKey>& keys) -> const CEndKey* {
+    if (!active_ || modifier) return nullptr;
+    for (const CEndKey& key : keys)
+      if (key.vk == vk && key.modifiers == UserModifiers()) return &key;
+    return nullptr;
+  };
+  if (known != down_.end()) {
+    // A key held down repeats: as its press went, but the start key's repeats start nothing
+    // and reach no window. A script's hotkey acts at each repeat, as a registered one does.
+    if (known->second) {
+      const CEndKey* key = find(scriptKeys_);
+      if (key && endKey) *endKey = *key;
+      return key ? kScriptKey : kHoldBack;
+    }
+    if (vk == startVk_) return kHoldBack;
+    return combination() ? kHoldBack : kPass;
+  }
+  bool& heldBack = down_[vk];
+  if (!active_) return kPass;
+  for (const auto* keys : {&endKeys_, &scriptKeys_}) {
+    if (const CEndKey* key = find(*keys)) {
+      heldBack = true;
+      if (endKey) *endKey = *key;
+      return keys == &endKeys_ ? kEndKey : kScriptKey;
+    }
+  }
+  if (combination()) {
+    heldBack = true;
     return kHoldBack;
   }
   return kPass;
@@ -95,10 +167,17 @@ bool CRunKeyWatch::EnsureThread() {
   return true;
 }
 
-void CRunKeyWatch::Start(HWND window, const std::vector<CEndKey>& keys) {
+void CRunKeyWatch::Start(HWND window, const std::vector<CEndKey>& keys, UINT startVk) {
   if (!EnsureThread()) return;
-  auto* request = new StartRequest{window, keys};
+  // Read here, before the run's first key: the robot's own keys are not the user's.
+  auto* request = new StartRequest{window, keys, KeysDown(startVk), startVk};
   if (!PostThreadMessageA(threadId_, kStartMessage, 0, reinterpret_cast<LPARAM>(request))) delete request;
+}
+
+void CRunKeyWatch::SetScriptKeys(const std::vector<CEndKey>& keys) {
+  if (!threadId_) return;
+  auto* copy = new std::vector<CEndKey>(keys);
+  if (!PostThreadMessageA(threadId_, kScriptKeysMessage, 0, reinterpret_cast<LPARAM>(copy))) delete copy;
 }
 
 void CRunKeyWatch::Stop() {
@@ -115,13 +194,22 @@ DWORD WINAPI CRunKeyWatch::ThreadMain(void* p) {
       case kStartMessage: {
         std::unique_ptr<StartRequest> request(reinterpret_cast<StartRequest*>(msg.lParam));
         self->window_ = request->window;
+        self->windowThread_ = GetWindowThreadProcessId(request->window, nullptr);
         self->running_ = true;
         self->filter_.SetEndKeys(request->keys);
+        self->filter_.SetScriptKeys({});
+        self->filter_.BeginRun(request->down, request->startVk);
         self->filter_.SetActive(true);
         // The hook comes a moment after the run begins: setting it up takes turns at the system
         // that the run's first click would wait for, and no one presses the end key that soon
-        // (the registered hotkey still works meanwhile). A run over by then never has it.
+        // (the registered hotkey still works meanwhile; a held key repeats later, and the robot
+        // presses nothing before the start hotkey's keys are up). A run over by then never has it.
         if (!self->hook_ && !self->installTimer_) self->installTimer_ = SetTimer(nullptr, 0, kInstallDelayMs, nullptr);
+        break;
+      }
+      case kScriptKeysMessage: {
+        std::unique_ptr<std::vector<CEndKey>> keys(reinterpret_cast<std::vector<CEndKey>*>(msg.lParam));
+        self->filter_.SetScriptKeys(*keys);
         break;
       }
       case WM_TIMER:
@@ -133,8 +221,12 @@ DWORD WINAPI CRunKeyWatch::ThreadMain(void* p) {
       case kStopMessage:
         self->running_ = false;
         self->filter_.SetActive(false);
+        self->filter_.SetScriptKeys({});
         if (self->installTimer_) KillTimer(nullptr, self->installTimer_);
         self->installTimer_ = 0;
+        // A start key still held would start the robot again with its repeats.
+        if (!self->hook_ && self->filter_.StartKey()) self->Install();
+        if (self->hook_) self->PressUsersModifiers();
         if (!self->filter_.HoldingBack()) self->Unhook();
         break;
       case kUnhookMessage:
@@ -157,6 +249,9 @@ LRESULT CALLBACK CRunKeyWatch::HookProc(int code, WPARAM wParam, LPARAM lParam) 
                                                          (event->flags & LLKHF_INJECTED) != 0, GetTickCount(), &key);
     if (verdict == CUserKeyFilter::kEndKey)
       PostMessageA(self.window_, WM_HOTKEY, key.id, MAKELPARAM(key.modifiers, key.vk));
+    // A script's hotkey is registered for the thread, without a window.
+    if (verdict == CUserKeyFilter::kScriptKey)
+      PostThreadMessageA(self.windowThread_, WM_HOTKEY, key.id, MAKELPARAM(key.modifiers, key.vk));
     if (!self.running_ && !self.filter_.HoldingBack()) PostThreadMessageA(self.threadId_, kUnhookMessage, 0, 0);
     if (verdict != CUserKeyFilter::kPass) return 1;
   }
@@ -164,12 +259,30 @@ LRESULT CALLBACK CRunKeyWatch::HookProc(int code, WPARAM wParam, LPARAM lParam) 
 }
 
 void CRunKeyWatch::Install() {
-  // Modifiers the user held before the hook was there.
-  std::set<UINT> held;
-  for (UINT vk : kModifierKeys)
-    if (GetAsyncKeyState(static_cast<int>(vk)) < 0) held.insert(vk);
-  filter_.AddUserKeys(held);
   hook_ = SetWindowsHookExA(WH_KEYBOARD_LL, HookProc, GetModuleHandleA(nullptr), 0);
+  // What was let go before the hook was there (read once it is, so that no release falls between).
+  filter_.ForgetReleased(KeysDown(filter_.StartKey()));
+}
+
+void CRunKeyWatch::PressUsersModifiers() {
+  // The user's next key is to carry them.
+  auto send = [](UINT vk, DWORD up) {
+    const BYTE scan = static_cast<BYTE>(MapVirtualKeyA(vk, 0));
+    const DWORD extended = vk == VK_RCONTROL || vk == VK_RMENU || vk == VK_LWIN || vk == VK_RWIN ? KEYEVENTF_EXTENDEDKEY : 0;
+    keybd_event(static_cast<BYTE>(vk), scan, extended | up, 0);
+  };
+  const std::vector<UINT> keys = filter_.TakeModifiersToPress(KeysDown(0));
+  for (UINT vk : keys) {
+    send(vk, 0);
+    if (vk != VK_LMENU && vk != VK_RMENU && vk != VK_LWIN && vk != VK_RWIN) continue;
+    // A key no keyboard has makes their release an ordinary one, not a call for a menu.
+    keybd_event(CSendKeys::kNeutralKey, 0, 0, 0);
+    keybd_event(CSendKeys::kNeutralKey, 0, KEYEVENTF_KEYUP, 0);
+  }
+  // The hook takes the user's events while these are sent: a key let go meanwhile may have come
+  // up before it went down here.
+  for (UINT vk : keys)
+    if (!filter_.Holds(vk)) send(vk, KEYEVENTF_KEYUP);
 }
 
 void CRunKeyWatch::Unhook() {

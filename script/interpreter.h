@@ -375,6 +375,9 @@ public:
     CScriptString function;
   };
   std::unique_ptr<CScriptHotkey> HotKeys[kHotKeySlots];
+  // Told of every change to HotKeys (the host's key filter passes their presses while the robot
+  // types); none by default.
+  void (*HotKeysChanged)(const CQuorvex_Script& script) = nullptr;
   // Queues a pressed script hotkey; its function runs before the next line.
   void QueueHotKey(int id);
   // Files and file searches the script opened (FILEOPEN, FILEFINDFIRSTFILE); every outermost

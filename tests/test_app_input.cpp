@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -166,9 +168,193 @@ TEST_F(PlayedInput, TheEndKeyStopsARobotThatTypesAndNoneOfTheUsersKeysReachItsTe
   }
 }
 
+namespace {
+
+// The characters a target took, in order.
+std::string Typed(const TestTarget& target) {
+  std::string typed;
+  for (const TargetEvent& e : target.Events())
+    if (e.message == "WM_CHAR") typed += static_cast<char>(e.a);
+  return typed;
+}
+
+// The characters once no more come.
+std::string SettledTyped(const TestTarget& target) {
+  std::string typed = Typed(target);
+  for (;;) {
+    PumpFor(400);
+    std::string now = Typed(target);
+    if (now == typed) return typed;
+    typed = now;
+  }
+}
+
+void PutClipboard(const std::string& text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1)) {
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    if (!SetClipboardData(CF_TEXT, memory)) GlobalFree(memory);
+  }
+  CloseClipboard();
+}
+
+std::string Letters(size_t count, char first = 'a') {
+  std::string letters;
+  for (size_t i = 0; i < count; ++i) letters += static_cast<char>(first + i % 26);
+  return letters;
+}
+
+}  // namespace
+
+// Each run starts from the keys the user holds at its start: a plain end key stops a typing robot
+// at its press after any earlier run of the same program, whatever that run saw of the user's
+// keys (let go while nothing watched them) or of the robot's own Shift.
+TEST_F(PlayedInput, APlainEndKeyStopsATypingRobotAtItsPressWhateverEarlierRunsSawOfTheKeys) {
+  const std::string letters = Letters(400);
+  folder.Write({"Typist", "<F9>", "<F11>", 1, 0, 1, {"Send(\"" + letters + "\")"}});
+  folder.Write({"Waiter", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 0, 1, {"WAIT(10000)"}});
+  folder.Write({"Capitals", "None", "None", 0, 0, 1, {"Send(\"" + Letters(150, 'A') + "\")"}});
+  folder.Write({"Short", "Ctrl + Alt + O", "None", 1, 0, 1, {"Send(\"k\")"}});
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Keys After Runs", 20, 60));
+  struct Case {
+    const char* name;
+    std::function<void()> earlierRun;
+  } const cases[] = {
+      {"a waiting robot stopped by Ctrl + Alt + E with the E let go first",
+       [&] {
+         Xdo("key ctrl+alt+y");
+         ASSERT_TRUE(PumpUntil([] { return !KeyTaken("Ctrl + Alt + Y"); }, 10000)) << "the run began";
+         PumpFor(300);
+         Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.3 keyup e sleep 0.4 keyup ctrl+alt");
+         EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+       }},
+      {"a robot typing capitals asked for by a second instance",
+       [&] {
+         PindrelProcess second;
+         ASSERT_TRUE(second.Start("-a Capitals"));
+         EXPECT_EQ(second.WaitForExit(20000), 18);
+       }},
+      {"a hotkey run whose modifiers the user holds until it has ended",
+       [&] {
+         Xdo("keydown ctrl+alt+o sleep 0.2 keyup o sleep 2.6 keyup ctrl+alt");
+         EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + O"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.Kill();
+    StartApp();
+    target.ClearLog();
+    Front(target.hwnd());
+    c.earlierRun();
+    PumpFor(300);
+    target.ClearLog();
+    Front(target.hwnd());
+    Xdo("key F9");
+    ASSERT_TRUE(PumpUntil([&] { return !Typed(target).empty(); }, 10000));
+    PumpFor(300);
+    Xdo("keydown F11 sleep 0.3 keyup F11");
+    const size_t whenLetGo = Typed(target).size();
+    EXPECT_TRUE(WaitForRunEnd("<F9>"));
+    const std::string typed = SettledTyped(target);
+    EXPECT_LE(typed.size(), whenLetGo + 20) << "stopped while the key was down";
+    EXPECT_EQ(typed, letters.substr(0, typed.size())) << "only the robot's letters, in order";
+  }
+}
+
+// A robot that types in a loop until its own hotkey, with a modifier, ends it.
+TEST_F(PlayedInput, AScriptHotkeyWithAModifierActsWhileItsRobotTypes) {
+  folder.Write({"Quitter", "<F9>", "<F11>", 1, 0, 1,
+                {"HotKeySet(\"^q\", \"Quit\")", "While 1", "  Send(\"abcdefghij\")", "Wend", "Func Quit()", "  Exit",
+                 "EndFunc"}});
+  StartApp();
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Script Hotkey", 20, 60));
+  Front(target.hwnd());
+  Xdo("key F9");
+  ASSERT_TRUE(PumpUntil([&] { return !Typed(target).empty(); }, 10000));
+  PumpFor(300);
+  Xdo("keydown ctrl sleep 0.1 keydown q sleep 0.3 keyup q keyup ctrl");
+  EXPECT_TRUE(WaitUntilKeyTaken("<F9>", 5000)) << "the run went on";
+  if (!KeyTaken("<F9>")) Xdo("key F11");
+  const std::string typed = SettledTyped(target);
+  EXPECT_EQ(typed.find_first_not_of("abcdefghij"), std::string::npos) << typed;
+}
+
+// A start hotkey held long: its repeats reach no window and start nothing, the robot plays once
+// (each run adds an "r" to the clipboard), and the key is up once the user lets go. A robot
+// without a key or click ends before the key is let go.
+TEST_F(PlayedInput, AStartHotkeyHeldLongStartsItsRobotOnceAndItsRepeatsGoNowhere) {
+  const std::string countRun = "ClipPut(ClipGet() & \"r\")";
+  folder.Write({"Combination", "Ctrl + Alt + Y", "None", 1, 0, 1, {countRun, "Send(\"k\")"}});
+  folder.Write({"Plain", "<F7>", "None", 1, 0, 1, {countRun, "Send(\"k\")"}});
+  folder.Write({"Quiet", "<F8>", "None", 1, 0, 1, {countRun}});
+  StartApp();
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Held Start Key", 20, 60));
+  struct Case {
+    const char* press;
+    const char* startKey;
+    int vk;
+    const char* typed;
+  } const cases[] = {{"keydown ctrl+alt+y sleep 1.2 keyup y keyup ctrl+alt", "Ctrl + Alt + Y", 'Y', "k"},
+                     {"keydown F7 sleep 3 keyup F7", "<F7>", VK_F7, "k"},
+                     {"keydown F8 sleep 1.5 keyup F8", "<F8>", VK_F8, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    PutClipboard("runs: ");
+    target.ClearLog();
+    Front(target.hwnd());
+    Xdo(c.press);
+    EXPECT_TRUE(WaitForRunEnd(c.startKey));
+    EXPECT_EQ(SettledTyped(target), c.typed);
+    EXPECT_EQ(ClipboardText(), "runs: r");
+    int pressesOfTheKey = 0;
+    for (const TargetEvent& e : target.Events())
+      if ((e.message == "WM_KEYDOWN" || e.message == "WM_SYSKEYDOWN") && e.a == c.vk) ++pressesOfTheKey;
+    EXPECT_EQ(pressesOfTheKey, 0);
+    EXPECT_GE(GetAsyncKeyState(c.vk), 0) << "left down";
+  }
+}
+
+// A modifier the user presses while the robot types and holds past the run's end is down for the
+// user's next key.
+TEST_F(PlayedInput, AModifierHeldFromWhileTheRobotTypedToAfterItsEndReachesTheNextKey) {
+  folder.Write({"Typist", "<F9>", "None", 1, 0, 1, {"Send(\"" + Letters(120) + "\")"}});
+  StartApp();
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Modifier After Run", 20, 60));
+  struct Case {
+    const char* modifier;
+    const char* key;
+    const char* typed;
+  } const cases[] = {{"ctrl", "c", "\x03"}, {"shift", "x", "X"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.modifier);
+    target.ClearLog();
+    Front(target.hwnd());
+    Xdo("key F9");
+    ASSERT_TRUE(PumpUntil([&] { return !Typed(target).empty(); }, 10000));
+    PumpFor(300);
+    Xdo(std::string("keydown ") + c.modifier);
+    EXPECT_TRUE(WaitForRunEnd("<F9>"));
+    SettledTyped(target);
+    target.ClearLog();
+    Xdo(std::string("keydown ") + c.key + " sleep 0.3 keyup " + c.key + " sleep 0.1 keyup " + c.modifier);
+    EXPECT_EQ(SettledTyped(target), c.typed);
+  }
+}
+
 // The hook's decisions, event by event: "u" the user's, "p" a program's; "+" press, "-" release.
+// One filter serves every run, as in the program: each case is a run that begins with the keys
+// down then (read before the robot's first key) and the start hotkey's key; between runs no hook
+// watches, so releases after a case's last step go unseen.
 TEST(UserKeyFilter, RecognisesEndKeysFromTheUsersOwnKeysAndHoldsTheirCombinationsBackWhileARobotTypes) {
-  const CEndKey ctrlAltE = {0xC123, MOD_CONTROL | MOD_ALT, 'E'};
+  const CEndKey ctrlAltE = {0xC123, MOD_CONTROL | MOD_ALT, 'E'}, f11 = {0xC124, 0, VK_F11};
+  const CEndKey ctrlQ = {5, MOD_CONTROL, 'Q'};  // a script's hotkey, in its slot 5
   struct Step {
     const char* event;  // who, press or release, virtual key
     UINT vk;
@@ -178,47 +364,89 @@ TEST(UserKeyFilter, RecognisesEndKeysFromTheUsersOwnKeysAndHoldsTheirCombination
   using V = CUserKeyFilter::Verdict;
   const struct Case {
     const char* name;
+    std::set<UINT> down;  // at the run's start
+    UINT startVk;
     std::vector<Step> steps;
   } cases[] = {
       {"end key while the robot types",
+       {},
+       0,
        {{"p+", 'A', 0, V::kPass}, {"u+", VK_LCONTROL, 10, V::kHoldBack}, {"p+", VK_CONTROL, 11, V::kPass},
         {"u+", VK_LMENU, 60, V::kHoldBack}, {"u+", 'E', 120, V::kEndKey}, {"u+", 'E', 150, V::kHoldBack},
         {"u-", 'E', 400, V::kHoldBack}, {"u-", VK_LMENU, 410, V::kHoldBack}, {"u-", VK_LCONTROL, 420, V::kHoldBack}}},
-      {"end key while the robot waits: the modifiers pass",
+      {"end key while the robot waits: the modifiers pass, and are let go after the run",
+       {},
+       0,
        {{"p+", 'A', 0, V::kPass}, {"u+", VK_RCONTROL, 500, V::kPass}, {"u+", VK_RMENU, 510, V::kPass},
-        {"u+", 'E', 520, V::kEndKey}, {"u-", 'E', 600, V::kHoldBack}, {"u-", VK_RMENU, 610, V::kPass}}},
+        {"u+", 'E', 520, V::kEndKey}, {"u-", 'E', 600, V::kHoldBack}}},
+      {"a plain end key in the next run, while the robot types",
+       {},
+       0,
+       {{"p+", 'A', 1000, V::kPass}, {"u+", VK_F11, 1010, V::kEndKey}, {"u-", VK_F11, 1100, V::kHoldBack}}},
       {"other keys of the user",
+       {},
+       0,
        {{"u+", 'E', 0, V::kPass}, {"u-", 'E', 10, V::kPass}, {"p+", 'A', 20, V::kPass},
         {"u+", 'Q', 30, V::kPass}, {"u+", VK_LSHIFT, 40, V::kHoldBack}, {"u+", 'Q', 500, V::kHoldBack},
-        {"u-", 'Q', 510, V::kHoldBack}, {"u-", VK_LSHIFT, 520, V::kHoldBack}, {"u+", 'Q', 530, V::kPass}}},
+        {"u-", 'Q', 510, V::kPass}, {"u-", VK_LSHIFT, 520, V::kHoldBack}, {"u+", 'Q', 530, V::kPass},
+        {"u-", 'Q', 540, V::kPass}}},
       {"Ctrl + E and Ctrl + Alt + Shift + E are not the end key",
+       {},
+       0,
        {{"u+", VK_LCONTROL, 0, V::kPass}, {"u+", 'E', 10, V::kPass}, {"u+", VK_LMENU, 20, V::kPass},
         {"u+", VK_LSHIFT, 30, V::kPass}, {"u+", 'E', 40, V::kPass}}},
+      {"the user still holds Ctrl + Alt of the start key Ctrl + Alt + T; its repeats go nowhere",
+       {VK_LCONTROL, VK_LMENU, 'T'},
+       'T',
+       {{"u+", 'T', 0, V::kHoldBack}, {"u-", 'T', 10, V::kPass}, {"u+", 'E', 20, V::kEndKey},
+        {"u-", VK_LCONTROL, 30, V::kPass}, {"u-", VK_LMENU, 40, V::kPass}, {"u-", 'E', 50, V::kHoldBack}}},
+      {"a script's hotkey while the robot types: it acts at each repeat, as a registered one does",
+       {},
+       0,
+       {{"p+", 'A', 0, V::kPass}, {"u+", VK_LCONTROL, 10, V::kHoldBack}, {"u+", 'Q', 20, V::kScriptKey},
+        {"u+", 'Q', 50, V::kScriptKey}, {"u-", 'Q', 60, V::kHoldBack}, {"u-", VK_LCONTROL, 70, V::kHoldBack}}},
   };
+  CUserKeyFilter filter;
+  filter.SetEndKeys({ctrlAltE, f11});
+  filter.SetScriptKeys({ctrlQ});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CUserKeyFilter filter;
-    filter.SetEndKeys({ctrlAltE});
+    filter.BeginRun(c.down, c.startVk);
     filter.SetActive(true);
     for (const Step& step : c.steps) {
       CEndKey key = {0, 0, 0};
       V verdict = filter.OnKey(step.vk, step.event[1] == '-', step.event[0] == 'p', step.at, &key);
       EXPECT_EQ(verdict, step.verdict) << step.event << " " << step.vk << " at " << step.at;
-      EXPECT_EQ(key.id, verdict == V::kEndKey ? ctrlAltE.id : 0);
+      EXPECT_EQ(key.id, verdict == V::kEndKey ? (step.vk == 'E' ? ctrlAltE.id : f11.id)
+                        : verdict == V::kScriptKey ? ctrlQ.id
+                                                   : 0);
     }
+    filter.SetActive(false);
   }
-  // A run that is over recognises nothing, but still holds back the releases of what it held.
-  CUserKeyFilter filter;
-  filter.SetEndKeys({ctrlAltE});
+  // A run that is over recognises nothing, but still holds back the releases of what it held;
+  // modifiers it held back that the user still holds are to be made down.
+  filter.BeginRun({}, 0);
   filter.SetActive(true);
   EXPECT_EQ(filter.OnKey('A', false, true, 0, nullptr), CUserKeyFilter::kPass);
   EXPECT_EQ(filter.OnKey(VK_LCONTROL, false, false, 5, nullptr), CUserKeyFilter::kHoldBack);
+  EXPECT_EQ(filter.OnKey('C', false, false, 6, nullptr), CUserKeyFilter::kHoldBack);
   filter.SetActive(false);
   EXPECT_TRUE(filter.HoldingBack());
-  EXPECT_EQ(filter.OnKey(VK_LMENU, false, false, 6, nullptr), CUserKeyFilter::kPass);
-  EXPECT_EQ(filter.OnKey('E', false, false, 7, nullptr), CUserKeyFilter::kPass);
-  EXPECT_EQ(filter.OnKey(VK_LCONTROL, true, false, 8, nullptr), CUserKeyFilter::kHoldBack);
+  EXPECT_EQ(filter.OnKey(VK_LMENU, false, false, 7, nullptr), CUserKeyFilter::kPass);
+  EXPECT_EQ(filter.OnKey('E', false, false, 8, nullptr), CUserKeyFilter::kPass);
+  EXPECT_EQ(filter.TakeModifiersToPress({VK_LMENU}), std::vector<UINT>{VK_LCONTROL});
+  EXPECT_EQ(filter.TakeModifiersToPress({VK_LMENU, VK_LCONTROL}), std::vector<UINT>{});
+  EXPECT_EQ(filter.OnKey(VK_LCONTROL, true, false, 9, nullptr), CUserKeyFilter::kPass);
+  EXPECT_TRUE(filter.HoldingBack());
+  EXPECT_EQ(filter.OnKey('C', true, false, 10, nullptr), CUserKeyFilter::kHoldBack);
   EXPECT_FALSE(filter.HoldingBack());
+  // The robot's own Shift, down when the hook came, is not the user's; a key let go unseen is
+  // forgotten.
+  filter.BeginRun({VK_LMENU}, 0);
+  filter.ForgetReleased({VK_LSHIFT});
+  filter.SetActive(true);
+  EXPECT_EQ(filter.UserModifiers(), 0u);
+  EXPECT_EQ(filter.OnKey(VK_F11, false, false, 20, nullptr), CUserKeyFilter::kEndKey);
 }
 
 // The gate passes what the robot asks for unchanged, its first effect once the keys are up or its
@@ -260,25 +488,41 @@ void WriteRobot(const RobotFolder& folder, const RobotFixture& robot, bool backg
   WriteFileBytes(folder.File(robot.name), text);
 }
 
-// The processor time the threads of a process have used so far, in ms. (Wine gives another
-// process's own times as nothing; its threads' times are the system's.)
-double ProcessorMs(DWORD pid) {
+// The processor time the threads of a process have used so far, in ms, read from one snapshot
+// of its threads; -1 when there is none, or a thread of the process whose times cannot be read,
+// or none at all.
+// (Wine gives another process's own times as nothing; its threads' times are the system's.)
+double ThreadsProcessorMs(DWORD pid) {
   double ms = 0;
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return -1;
   THREADENTRY32 entry = {};
   entry.dwSize = sizeof entry;
+  int threads = 0;
+  bool read = true;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
     if (entry.th32OwnerProcessID != pid) continue;
     HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+    // Wine's snapshot also lists threads that have ended: no such thread is no thread.
+    if (!thread && GetLastError() == ERROR_INVALID_PARAMETER) continue;
     FILETIME created, exited, kernel, user;
     if (thread && GetThreadTimes(thread, &created, &exited, &kernel, &user)) {
       auto toMs = [](FILETIME t) { return ((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
       ms += toMs(kernel) + toMs(user);
+      ++threads;
+    } else {
+      read = false;
     }
     if (thread) CloseHandle(thread);
   }
   CloseHandle(snapshot);
+  return read && threads > 0 ? ms : -1;
+}
+
+// The same, asked again should a thread be caught as it ends.
+double ProcessorMs(DWORD pid) {
+  double ms = -1;
+  for (int attempt = 0; attempt < 3 && ms < 0; ++attempt) ms = ThreadsProcessorMs(pid);
   return ms;
 }
 
@@ -366,8 +610,10 @@ TEST_F(PlayedInput, ARobotWithNothingToPlayAtTheFasterSpeedRepeatsWithoutSpinnin
   PumpFor(300);
   const double before = ProcessorMs(app.pid());
   PumpFor(1000);
-  const double used = ProcessorMs(app.pid()) - before;
-  EXPECT_LT(used, 200) << "ms of processor time in one second";
+  const double after = ProcessorMs(app.pid());
+  ASSERT_GE(before, 0) << "the program's processor time could not be read";
+  ASSERT_GE(after, 0) << "the program's processor time could not be read";
+  EXPECT_LT(after - before, 200) << "ms of processor time in one second";
   Front(target.hwnd());
   Xdo("keydown ctrl+alt+e sleep 0.3 keyup ctrl+alt+e");
   EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));

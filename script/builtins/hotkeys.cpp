@@ -35,6 +35,7 @@ int CQuorvex_Script::F_HotKeySet(CValueList& args, CScriptValue& result) {
     } else {
       UnregisterHotKey(nullptr, i);
       HotKeys[i].reset();
+      if (HotKeysChanged) HotKeysChanged(*this);
     }
     return 0;
   }
@@ -47,6 +48,7 @@ int CQuorvex_Script::F_HotKeySet(CValueList& args, CScriptValue& result) {
     HotKeys[i] = std::make_unique<CScriptHotkey>();
     HotKeys[i]->keyCode = keyCode;
     HotKeys[i]->function = function;
+    if (HotKeysChanged) HotKeysChanged(*this);
     result.SetInt(1);
     return 0;
   }
@@ -55,11 +57,14 @@ int CQuorvex_Script::F_HotKeySet(CValueList& args, CScriptValue& result) {
 
 void CQuorvex_Script::ClearScriptEvents() {
   // Whatever ended the run: no hotkey or adlib function of this robot acts in the next run.
+  bool any = false;
   for (int i = 0; i < kHotKeySlots; ++i) {
     if (!HotKeys[i]) continue;
     UnregisterHotKey(nullptr, i);
     HotKeys[i].reset();
+    any = true;
   }
+  if (any && HotKeysChanged) HotKeysChanged(*this);
   // A press still in the thread's queue is drained by the next run's first line, before that
   // run can set any hotkey: it finds no slot and is dropped.
   hotKeyRead_ = hotKeyWrite_ = 0;
