@@ -1156,6 +1156,26 @@ TEST_F(AppEndToEnd, RenamingOrRemovingARobotMovesOrRemovesItsJob) {
   EXPECT_FALSE(after.Find(job)) << "the removed robot's job is gone";
 }
 
+// The local time a one-time job can be set for: the next minute, or the one after when this one
+// is nearly over.
+SYSTEMTIME NextFullMinute() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  // A job for the first minutes of the next day was not started under Wine: start after midnight.
+  if (now.wHour == 23 && now.wMinute >= 57) {
+    PumpFor(((60 - now.wMinute) * 60 - now.wSecond + 5) * 1000);
+    GetLocalTime(&now);
+  }
+  FILETIME file;
+  SystemTimeToFileTime(&now, &file);
+  ULARGE_INTEGER t = {{file.dwLowDateTime, file.dwHighDateTime}};
+  t.QuadPart += (now.wSecond < 45 ? 60ULL : 120ULL) * 10000000ULL;
+  file.dwLowDateTime = t.LowPart, file.dwHighDateTime = t.HighPart;
+  SYSTEMTIME at;
+  FileTimeToSystemTime(&file, &at);
+  return at;
+}
+
 // Wine's schedule service starts a job at its time, on a desktop of its own. This job starts a
 // copy of the program in another folder, which hands the run to the running one as any second
 // instance does.
@@ -1170,21 +1190,7 @@ TEST_F(AppEndToEnd, AOnceJobAMinuteAheadPlaysTheRobotInTheRunningProgram) {
   StartApp();
   target.ClearLog();
 
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  // A job for the first minutes of the next day was not started under Wine: start after midnight.
-  if (now.wHour == 23 && now.wMinute >= 57) {
-    PumpFor(((60 - now.wMinute) * 60 - now.wSecond + 5) * 1000);
-    GetLocalTime(&now);
-  }
-  FILETIME file;
-  SystemTimeToFileTime(&now, &file);
-  ULARGE_INTEGER t = {{file.dwLowDateTime, file.dwHighDateTime}};
-  // The next minute, or the one after when this one is nearly over.
-  t.QuadPart += (now.wSecond < 45 ? 60ULL : 120ULL) * 10000000ULL;
-  file.dwLowDateTime = t.LowPart, file.dwHighDateTime = t.HighPart;
-  SYSTEMTIME at;
-  FileTimeToSystemTime(&file, &at);
+  const SYSTEMTIME at = NextFullMinute();
   CScheduledTask job;
   job.SetApplicationName(copy.c_str());
   job.SetParameters("-a Timed");
@@ -1207,20 +1213,7 @@ TEST_F(AppEndToEnd, AJobOfTheRunningProgramItselfPlaysItsRobot) {
   folder.Write({"Itself", "None", "None", 0, 0, 1, {"FileWriteLine(\"" + log + "\", \"played\")"}});
   RobotJob robotJob("Itself");
   StartApp();
-  SYSTEMTIME now;
-  GetLocalTime(&now);
-  // A job for the first minutes of the next day was not started under Wine: start after midnight.
-  if (now.wHour == 23 && now.wMinute >= 57) {
-    PumpFor(((60 - now.wMinute) * 60 - now.wSecond + 5) * 1000);
-    GetLocalTime(&now);
-  }
-  FILETIME file;
-  SystemTimeToFileTime(&now, &file);
-  ULARGE_INTEGER t = {{file.dwLowDateTime, file.dwHighDateTime}};
-  t.QuadPart += (now.wSecond < 45 ? 60ULL : 120ULL) * 10000000ULL;
-  file.dwLowDateTime = t.LowPart, file.dwHighDateTime = t.HighPart;
-  SYSTEMTIME at;
-  FileTimeToSystemTime(&file, &at);
+  const SYSTEMTIME at = NextFullMinute();
   CScheduledTask job;
   job.SetApplicationName(ProgramPath());
   job.SetParameters("-a Itself");
