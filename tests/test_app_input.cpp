@@ -348,6 +348,75 @@ TEST_F(PlayedInput, AModifierHeldFromWhileTheRobotTypedToAfterItsEndReachesTheNe
   }
 }
 
+// A robot that only moves the pointer stops at the press of its end key, held long as a person may
+// hold it, after any earlier run of the same program; the key's press and release reach no window.
+TEST_F(PlayedInput, TheEndKeyStopsAPointerMovingRobotAtItsPressWhateverEarlierRunsSawOfTheKeys) {
+  TestTarget target;
+  ASSERT_TRUE(target.Start("Pindrel Pointer Robot", 20, 60));
+  folder.Write({"Mover", "<F9>", "Ctrl + Alt + E", 1, 0, 1,
+                {"While 1", At("MouseMove", target.ScreenPoint(300, 200)), At("MouseMove", target.ScreenPoint(340, 240)),
+                 "Wend"}});
+  folder.Write({"Waiter", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 0, 1, {"WAIT(10000)"}});
+  folder.Write({"Capitals", "None", "None", 0, 0, 1, {"Send(\"" + Letters(150, 'A') + "\")"}});
+  folder.Write({"Short", "Ctrl + Alt + O", "None", 1, 0, 1, {"Send(\"k\")"}});
+  struct Case {
+    const char* name;
+    std::function<void()> earlierRun;
+  } const cases[] = {
+      {"a waiting robot stopped by Ctrl + Alt + E with the E let go first",
+       [&] {
+         Xdo("key ctrl+alt+y");
+         ASSERT_TRUE(PumpUntil([] { return !KeyTaken("Ctrl + Alt + Y"); }, 10000)) << "the run began";
+         PumpFor(300);
+         Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.3 keyup e sleep 0.4 keyup ctrl+alt");
+         EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+       }},
+      {"a robot typing capitals asked for by a second instance",
+       [&] {
+         PindrelProcess second;
+         ASSERT_TRUE(second.Start("-a Capitals"));
+         EXPECT_EQ(second.WaitForExit(20000), 18);
+       }},
+      {"a hotkey run whose modifiers the user holds until it has ended",
+       [&] {
+         Xdo("keydown ctrl+alt+o sleep 0.2 keyup o sleep 2.6 keyup ctrl+alt");
+         EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + O"));
+       }},
+  };
+  auto lastMove = [&] {
+    long long last = 0;
+    for (const TargetEvent& e : target.Events(true))
+      if (e.message == "WM_MOUSEMOVE") last = e.micros;
+    return last;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.Kill();
+    StartApp();
+    target.ClearLog();
+    Front(target.hwnd());
+    c.earlierRun();
+    PumpFor(300);
+    Front(target.hwnd());
+    target.ClearLog();
+    Xdo("key F9");
+    ASSERT_TRUE(PumpUntil([&] { return lastMove() != 0; }, 10000)) << "the pointer moved";
+    PumpFor(300);
+    target.ClearLog();
+    Xdo("keydown ctrl+alt sleep 0.1 keydown e");
+    const long long pressed = NowMicroseconds();
+    PumpFor(1500);
+    Xdo("keyup e sleep 0.05 keyup ctrl+alt");
+    EXPECT_TRUE(WaitForRunEnd("<F9>"));
+    PumpFor(300);
+    EXPECT_LT((lastMove() - pressed) / 1000, 500) << "ms from the press to the pointer's last move, held 1,500 ms";
+    std::vector<std::string> keysOfE;
+    for (const TargetEvent& e : target.Events())
+      if (e.a == 'E' && e.message.find("KEY") != std::string::npos) keysOfE.push_back(e.message);
+    EXPECT_EQ(keysOfE, std::vector<std::string>{});
+  }
+}
+
 // The hook's decisions, event by event: "u" the user's, "p" a program's; "+" press, "-" release.
 // One filter serves every run, as in the program: each case is a run that begins with the keys
 // down then (read before the robot's first key) and the start hotkey's key; between runs no hook
