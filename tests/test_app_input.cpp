@@ -33,6 +33,12 @@ std::string At(const char* statement, POINT p) {
 
 std::string KeySend(const char* key) { return std::string("KeySend(\"\",\"\",\"\",\"") + key + "\", 1)"; }
 
+std::string Letters(size_t count, char first = 'a') {
+  std::string letters;
+  for (size_t i = 0; i < count; ++i) letters += static_cast<char>(first + i % 26);
+  return letters;
+}
+
 class PlayedInput : public ::testing::Test {
 protected:
   void TearDown() override { app.Kill(); }
@@ -51,6 +57,39 @@ protected:
   bool WaitForRunEnd(const char* startKey) {
     PumpFor(300);
     return WaitUntilKeyTaken(startKey, 15000);
+  }
+
+  // Runs after which a program once kept a wrong idea of the keys the user holds: the end key's
+  // press was then taken for the user's own combination. Writes the robots they play.
+  struct EarlierRun {
+    const char* name;
+    std::function<void()> run;
+  };
+  std::vector<EarlierRun> EarlierRuns() {
+    folder.Write({"Waiter", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 0, 1, {"WAIT(10000)"}});
+    folder.Write({"Capitals", "None", "None", 0, 0, 1, {"Send(\"" + Letters(150, 'A') + "\")"}});
+    folder.Write({"Short", "Ctrl + Alt + O", "None", 1, 0, 1, {"Send(\"k\")"}});
+    return {
+        {"a waiting robot stopped by Ctrl + Alt + E with the E let go first",
+         [this] {
+           Xdo("key ctrl+alt+y");
+           ASSERT_TRUE(PumpUntil([] { return !KeyTaken("Ctrl + Alt + Y"); }, 10000)) << "the run began";
+           PumpFor(300);
+           Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.3 keyup e sleep 0.4 keyup ctrl+alt");
+           EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
+         }},
+        {"a robot typing capitals asked for by a second instance",
+         [] {
+           PindrelProcess second;
+           ASSERT_TRUE(second.Start("-a Capitals"));
+           EXPECT_EQ(second.WaitForExit(20000), 18);
+         }},
+        {"a hotkey run whose modifiers the user holds until it has ended",
+         [this] {
+           Xdo("keydown ctrl+alt+o sleep 0.2 keyup o sleep 2.6 keyup ctrl+alt");
+           EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + O"));
+         }},
+    };
   }
 
   RobotFolder folder;
@@ -157,8 +196,11 @@ TEST_F(PlayedInput, TheEndKeyStopsARobotThatTypesAndNoneOfTheUsersKeysReachItsTe
     Xdo(kStartPresses[0]);
     ASSERT_TRUE(PumpUntil([&] { return !notepad.Text().empty(); }, 10000));
     PumpFor(600);
-    // Ctrl and Alt go down a moment before the letter, as a person's fingers do.
-    Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.3 keyup e keyup ctrl+alt");
+    // Ctrl and Alt go down a moment before the letter, as a person's fingers do. The letter is
+    // held a little longer than a quick press: on a busy machine Notepad can be a few dozen of the
+    // robot's letters behind, and it catches up while the key is down; a robot that went on past
+    // the press would type several times as many meanwhile.
+    Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.8 keyup e keyup ctrl+alt");
     const size_t whenLetGo = notepad.Text().size();
     EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
     const std::string typed = notepad.SettledText();
@@ -200,12 +242,6 @@ void PutClipboard(const std::string& text) {
   CloseClipboard();
 }
 
-std::string Letters(size_t count, char first = 'a') {
-  std::string letters;
-  for (size_t i = 0; i < count; ++i) letters += static_cast<char>(first + i % 26);
-  return letters;
-}
-
 }  // namespace
 
 // Each run starts from the keys the user holds at its start: a plain end key stops a typing robot
@@ -214,42 +250,16 @@ std::string Letters(size_t count, char first = 'a') {
 TEST_F(PlayedInput, APlainEndKeyStopsATypingRobotAtItsPressWhateverEarlierRunsSawOfTheKeys) {
   const std::string letters = Letters(400);
   folder.Write({"Typist", "<F9>", "<F11>", 1, 0, 1, {"Send(\"" + letters + "\")"}});
-  folder.Write({"Waiter", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 0, 1, {"WAIT(10000)"}});
-  folder.Write({"Capitals", "None", "None", 0, 0, 1, {"Send(\"" + Letters(150, 'A') + "\")"}});
-  folder.Write({"Short", "Ctrl + Alt + O", "None", 1, 0, 1, {"Send(\"k\")"}});
   TestTarget target;
   ASSERT_TRUE(target.Start("Pindrel Keys After Runs", 20, 60));
-  struct Case {
-    const char* name;
-    std::function<void()> earlierRun;
-  } const cases[] = {
-      {"a waiting robot stopped by Ctrl + Alt + E with the E let go first",
-       [&] {
-         Xdo("key ctrl+alt+y");
-         ASSERT_TRUE(PumpUntil([] { return !KeyTaken("Ctrl + Alt + Y"); }, 10000)) << "the run began";
-         PumpFor(300);
-         Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.3 keyup e sleep 0.4 keyup ctrl+alt");
-         EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
-       }},
-      {"a robot typing capitals asked for by a second instance",
-       [&] {
-         PindrelProcess second;
-         ASSERT_TRUE(second.Start("-a Capitals"));
-         EXPECT_EQ(second.WaitForExit(20000), 18);
-       }},
-      {"a hotkey run whose modifiers the user holds until it has ended",
-       [&] {
-         Xdo("keydown ctrl+alt+o sleep 0.2 keyup o sleep 2.6 keyup ctrl+alt");
-         EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + O"));
-       }},
-  };
-  for (const Case& c : cases) {
+  const std::vector<EarlierRun> cases = EarlierRuns();
+  for (const EarlierRun& c : cases) {
     SCOPED_TRACE(c.name);
     app.Kill();
     StartApp();
     target.ClearLog();
     Front(target.hwnd());
-    c.earlierRun();
+    c.run();
     PumpFor(300);
     target.ClearLog();
     Front(target.hwnd());
@@ -356,46 +366,20 @@ TEST_F(PlayedInput, TheEndKeyStopsAPointerMovingRobotAtItsPressWhateverEarlierRu
   folder.Write({"Mover", "<F9>", "Ctrl + Alt + E", 1, 0, 1,
                 {"While 1", At("MouseMove", target.ScreenPoint(300, 200)), At("MouseMove", target.ScreenPoint(340, 240)),
                  "Wend"}});
-  folder.Write({"Waiter", "Ctrl + Alt + Y", "Ctrl + Alt + E", 1, 0, 1, {"WAIT(10000)"}});
-  folder.Write({"Capitals", "None", "None", 0, 0, 1, {"Send(\"" + Letters(150, 'A') + "\")"}});
-  folder.Write({"Short", "Ctrl + Alt + O", "None", 1, 0, 1, {"Send(\"k\")"}});
-  struct Case {
-    const char* name;
-    std::function<void()> earlierRun;
-  } const cases[] = {
-      {"a waiting robot stopped by Ctrl + Alt + E with the E let go first",
-       [&] {
-         Xdo("key ctrl+alt+y");
-         ASSERT_TRUE(PumpUntil([] { return !KeyTaken("Ctrl + Alt + Y"); }, 10000)) << "the run began";
-         PumpFor(300);
-         Xdo("keydown ctrl+alt sleep 0.1 keydown e sleep 0.3 keyup e sleep 0.4 keyup ctrl+alt");
-         EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + Y"));
-       }},
-      {"a robot typing capitals asked for by a second instance",
-       [&] {
-         PindrelProcess second;
-         ASSERT_TRUE(second.Start("-a Capitals"));
-         EXPECT_EQ(second.WaitForExit(20000), 18);
-       }},
-      {"a hotkey run whose modifiers the user holds until it has ended",
-       [&] {
-         Xdo("keydown ctrl+alt+o sleep 0.2 keyup o sleep 2.6 keyup ctrl+alt");
-         EXPECT_TRUE(WaitForRunEnd("Ctrl + Alt + O"));
-       }},
-  };
+  const std::vector<EarlierRun> cases = EarlierRuns();
   auto lastMove = [&] {
     long long last = 0;
     for (const TargetEvent& e : target.Events(true))
       if (e.message == "WM_MOUSEMOVE") last = e.micros;
     return last;
   };
-  for (const Case& c : cases) {
+  for (const EarlierRun& c : cases) {
     SCOPED_TRACE(c.name);
     app.Kill();
     StartApp();
     target.ClearLog();
     Front(target.hwnd());
-    c.earlierRun();
+    c.run();
     PumpFor(300);
     Front(target.hwnd());
     target.ClearLog();
